@@ -1,0 +1,55 @@
+# The game code of main is compiled once per edition (A, B) and language build
+# (the three-language build and the Spanish one). Editions and languages are
+# compile definitions on the same sources.
+kalv_glob(MISSION_SOURCES mission)
+kalv_glob(FRONTEND_SOURCES frontend)
+kalv_glob(NETWORK_SOURCES network)
+kalv_glob(EDITION_B_SOURCES edition_b)
+
+function(kalv_game_variant name edition spanish)
+    set(sources ${MISSION_SOURCES} ${FRONTEND_SOURCES} ${NETWORK_SOURCES})
+    set(edition_b 0)
+    if(edition STREQUAL "B")
+        list(APPEND sources ${EDITION_B_SOURCES})
+        set(edition_b 1)
+    endif()
+    add_library(${name} STATIC ${sources} ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
+    target_compile_definitions(${name} PUBLIC KALV_EDITION_B=${edition_b} KALV_SPANISH=${spanish})
+    target_link_libraries(${name} PUBLIC kalv_library)
+endfunction()
+
+kalv_game_variant(kalv_game_a A 0)
+kalv_game_variant(kalv_game_a_es A 1)
+kalv_game_variant(kalv_game_b B 0)
+kalv_game_variant(kalv_game_b_es B 1)
+
+# Programs: main of each edition and language build, intro and its Spanish build,
+# the launcher.
+function(kalv_program name main_source game)
+    add_executable(${name} ${main_source})
+    target_link_libraries(${name} PRIVATE ${game})
+endfunction()
+
+if(EXISTS ${CMAKE_SOURCE_DIR}/frontend/main.cpp)
+    kalv_program(main ${CMAKE_SOURCE_DIR}/frontend/main.cpp kalv_game_a)
+    kalv_program(morla ${CMAKE_SOURCE_DIR}/frontend/main.cpp kalv_game_a_es)
+    kalv_program(main-b ${CMAKE_SOURCE_DIR}/frontend/main.cpp kalv_game_b)
+    kalv_program(morla-b ${CMAKE_SOURCE_DIR}/frontend/main.cpp kalv_game_b_es)
+endif()
+
+kalv_glob(INTRO_SOURCES intro)
+if(EXISTS ${CMAKE_SOURCE_DIR}/intro/main.cpp)
+    foreach(variant IN ITEMS "intro;0" "vestel;1")
+        list(GET variant 0 prog)
+        list(GET variant 1 spanish)
+        add_executable(${prog} ${INTRO_SOURCES} ${CMAKE_SOURCE_DIR}/intro/main.cpp)
+        target_compile_definitions(${prog} PRIVATE KALV_SPANISH=${spanish})
+        target_link_libraries(${prog} PRIVATE kalv_library)
+    endforeach()
+endif()
+
+kalv_glob(LAUNCHER_SOURCES launcher)
+if(EXISTS ${CMAKE_SOURCE_DIR}/launcher/main.cpp)
+    add_executable(launcher ${LAUNCHER_SOURCES} ${CMAKE_SOURCE_DIR}/launcher/main.cpp)
+    target_link_libraries(launcher PRIVATE kalv_library)
+endif()
