@@ -15,15 +15,22 @@
 constexpr ULONG kArenaSize        = 128u << 20;
 constexpr ULONG kConventionalTop  = 0xA0000; // first byte past DOS memory
 constexpr ULONG kHeapBase         = 0x100000;
+// Function 0100h hands out blocks from here up to kConventionalTop; below it lie
+// the interrupt table, the BIOS data area (0040:0000) and DOS itself.
+constexpr ULONG kDosMemoryBase    = 0x1000;
+// Descriptors available for DOS memory blocks at one time.
+constexpr int kDpmiSelectors      = 256;
 
 // DPMI error codes that function 0100h can return.
 constexpr UWORD kDpmiMcbDamaged       = 0x0007;
 constexpr UWORD kDpmiNoMemory         = 0x0008;
 constexpr UWORD kDpmiNoDescriptor     = 0x8011;
+// Error code of function 0101h for a selector that holds no DOS block.
+constexpr UWORD kDpmiBadSelector      = 0x8022;
 
-// Linear address <-> pointer. Only addresses inside the arena are valid;
-// lin_to_ptr(0) and ptr_to_lin(nullptr) are null. A pointer outside the arena
-// maps to 0.
+// Linear address <-> pointer. Only addresses inside the arena are valid (the
+// address just past its end included, as the end of a range); lin_to_ptr(0) and
+// ptr_to_lin(nullptr) are null. A pointer outside the arena maps to 0.
 UBYTE* lin_to_ptr(ULONG linear);
 ULONG ptr_to_lin(const void* p);
 // True when [linear, linear + size) lies inside the arena (and linear != 0).
@@ -34,7 +41,7 @@ bool lin_range_ok(ULONG linear, ULONG size);
 // On failure returns one of the error codes above; with kDpmiNoMemory,
 // *largest is set to the largest block available (in paragraphs).
 UWORD dpmi_alloc_dos(UWORD paragraphs, UWORD* segment, UWORD* selector, UWORD* largest = nullptr);
-// Function 0101h: free the block of a selector. Returns 0 or an error code.
+// Function 0101h: free the block of a selector. Returns 0 or kDpmiBadSelector.
 UWORD dpmi_free_dos(UWORD selector);
 // Paragraphs of DOS memory free in all (for tests).
 ULONG dpmi_dos_free_paragraphs();
@@ -54,10 +61,14 @@ bool dpmi_real_int(UBYTE number, RealModeRegs& regs);
 void dpmi_set_real_service(UBYTE number, RealModeService service);
 
 // The heap above the first MiB, for the counting allocator. Blocks are 16-byte
-// aligned; null when the arena is exhausted.
+// aligned; null when the arena is exhausted. Freeing a pointer that is not a
+// live heap block ends the program with a message (a fault of the caller);
+// freeing null does nothing.
 void* arena_alloc(size_t size);
 void arena_free(void* p);
-size_t arena_bytes_in_use();
+size_t arena_bytes_in_use(); // bytes held by live blocks, rounded to 16
 
-// Back to power-on state: conventional memory and heap empty (tests).
+// Back to power-on state: conventional memory and heap empty and zeroed (tests).
+// The first kDosMemoryBase bytes, video memory and the installed real-mode
+// services stay as they are.
 void dpmi_reset();

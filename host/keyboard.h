@@ -9,8 +9,13 @@
 // From the back end: one scan-code byte (a release has bit 7 set).
 void kbd_feed(UBYTE scan);
 
-// Interrupt 16h. A key is (scan code << 8) | character.
-UWORD bios_get_key();            // functions 00h/10h: waits for a key
-bool bios_peek_key(UWORD* key);  // functions 01h/11h: false (ZF) when none waits
-UWORD bios_shift_flags();        // functions 02h/12h
+// Interrupt 16h. A key is (scan code << 8) | character. Functions 00h/01h
+// give the grey keys as their keypad twins (character 0) and skip the keys an
+// old keyboard did not have (F11, F12, ...); 10h/11h give every key as stored
+// (grey keys with character E0h).
+UWORD bios_get_key();               // function 00h: waits for a key
+bool bios_peek_key(UWORD* key);     // function 01h: false (ZF) when none waits
+UWORD bios_get_key_ext();           // function 10h
+bool bios_peek_key_ext(UWORD* key); // function 11h
+UWORD bios_shift_flags();           // function 12h (the low byte is function 02h)
 void kbd_reset();

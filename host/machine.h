@@ -25,10 +25,10 @@ constexpr uint64_t kPitHz = 1193182;
 // KALV_DRIVE_C, KALV_NET).
 struct HostSettings {
     bool headless = true;
-    std::string audio;       // "sdl", "none" or "wav:PATH"
-    std::string script;      // input script path, empty for none
-    std::string drive_c;     // host directory for drive C:
-    std::string net;         // NetBIOS stand-in settings
+    std::string audio;   // "sdl", "none" or "wav:PATH"
+    std::string script;  // input script path, empty for none
+    std::string drive_c; // host directory for drive C:
+    std::string net;     // NetBIOS stand-in settings
 };
 const HostSettings& host_settings();
 
@@ -41,11 +41,11 @@ void host_shutdown();
 // script. Keeps the settings' drive C unless `drive_c` is given.
 void host_reset(const std::string& drive_c = "");
 
-uint64_t host_clock();             // timer-chip clocks since power-on
-void host_poll();                  // deliver what is due; called on every host entry
-void host_idle();                  // in a busy wait: let time pass to the next event
+uint64_t host_clock();              // timer-chip clocks since power-on
+void host_poll();                   // deliver what is due; called on every host entry
+void host_idle();                   // in a busy wait: let time pass to the next event
 void host_advance(uint64_t clocks); // headless/tests: let this much virtual time pass
-bool host_realtime();              // true with the sdl back end
+bool host_realtime();               // true with the sdl back end
 
 // The processor's interrupt flag (cli/sti). Returns the previous state.
 bool host_disable_interrupts();
@@ -56,13 +56,21 @@ bool host_interrupts_enabled();
 // host_poll() to act (timer ticks, retrace edges), so host_idle() can jump there.
 using DeviceTick = void (*)(uint64_t now);
 using DeviceNext = uint64_t (*)(uint64_t now); // next due time, UINT64_MAX for none
+// A device with the same name replaces the earlier one. host_reset() keeps the
+// devices and asks each for its next time afresh.
 void host_add_device(const char* name, DeviceTick tick, DeviceNext next);
+// A device whose next due time changed outside its tick (a timer reprogrammed,
+// a video mode set) says so, so that the machine asks every device again.
+void host_reschedule();
 
 // Picture and sound sources, installed by the video and sound devices.
 // The video source fills 32-bit 0xAARRGGBB pixels and returns false when
 // nothing is shown (then the screen is black).
 using VideoSource = bool (*)(std::vector<uint32_t>& pixels, int& width, int& height);
 void host_set_video_source(VideoSource source);
+// The video device has completed a frame: the sdl back end shows it soon
+// (otherwise it shows the picture at about 60 Hz).
+void host_frame_ready();
 // The sound source mixes `frames` stereo 16-bit frames at `rate` Hz.
 using AudioSource = void (*)(int16_t* out, int frames);
 void host_set_audio_source(AudioSource source, int rate);

@@ -1,0 +1,47 @@
+// The back end: what stands between the machine and the person (or the test)
+// in front of it. Two implementations: sdl (a window, the real clock) and
+// headless (a virtual clock, an input script). The machine core owns the clock
+// and the interrupts; a back end only
+//   - feeds input to the keyboard controller and the mouse driver,
+//   - shows the picture of the video source,
+//   - lets the program's thread wait in a busy loop.
+// Each back end registers its own periodic work as a machine device (the sdl
+// event pump, the headless script), so the machine needs nothing more from it.
+#pragma once
+
+#include "host/machine.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class Backend {
+  public:
+    virtual ~Backend() = default;
+    // True when host_clock() follows the real clock.
+    virtual bool realtime() const = 0;
+    // In a busy wait: block the thread until `until` at most (sdl: no longer
+    // than about a millisecond, input is pumped). Headless: nothing.
+    virtual void wait(uint64_t now, uint64_t until) = 0;
+    // The video device has a new frame ready to be shown.
+    virtual void frame_ready() = 0;
+};
+
+// A window at 960 x 720; null with `error` set when SDL cannot open one.
+std::unique_ptr<Backend> backend_open_sdl(std::string& error);
+// The virtual machine. With a script path, the script is read and checked
+// (a bad script ends the run with a message); with `run_limit`, the run ends by
+// itself after a bounded virtual time.
+std::unique_ptr<Backend> backend_open_headless(const std::string& script, bool run_limit);
+
+// Mapping used by the sdl back end, kept apart from SDL so it can be tested.
+// The set-1 code of an SDL scan code number: low byte the code, 100h set for
+// keys sent with an E0h prefix; 0 for keys the keyboard does not have.
+int sdl_scancode_to_set1(int sdl_scancode);
+// The 4:3 picture inside a window of `win_w` x `win_h`, letterboxed.
+struct ViewRect {
+    int x, y, w, h;
+};
+ViewRect letterbox(int win_w, int win_h);
+// A window position to the logical 640 x 400 space (clamped to it).
+void window_to_logical(const ViewRect& view, int wx, int wy, int& x, int& y);

@@ -1,0 +1,329 @@
+// The sdl back end: a resizable window showing the picture at 4:3, the real
+// clock, the keyboard as set-1 scan codes and the mouse in the logical
+// 640 x 400 space. SDL is pumped on the program's thread, from a machine
+// device that comes due about every millisecond.
+#include "host/backend.h"
+
+#include "host/keyboard.h"
+#include "host/machine_internal.h"
+#include "host/mouse.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <bitset>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+constexpr int kWindowWidth    = 960;
+constexpr int kWindowHeight   = 720;
+constexpr uint64_t kPumpEvery = kPitHz / 1000; // about 1 ms
+constexpr uint64_t kShowEvery = kPitHz / 60;   // without a frame from the video device
+constexpr uint64_t kFrameGap  = kPitHz / 120;  // at most this often for its frames
+constexpr int kGrey           = 0x100;         // sent with an E0h prefix
+
+struct KeyMap {
+    SDL_Scancode sdl;
+    int set1;
+};
+
+// Pause (an E1h sequence without a release) is left out: nothing reads it.
+constexpr KeyMap kKeys[] = {
+    {SDL_SCANCODE_ESCAPE, 0x01},
+    {SDL_SCANCODE_1, 0x02},
+    {SDL_SCANCODE_2, 0x03},
+    {SDL_SCANCODE_3, 0x04},
+    {SDL_SCANCODE_4, 0x05},
+    {SDL_SCANCODE_5, 0x06},
+    {SDL_SCANCODE_6, 0x07},
+    {SDL_SCANCODE_7, 0x08},
+    {SDL_SCANCODE_8, 0x09},
+    {SDL_SCANCODE_9, 0x0A},
+    {SDL_SCANCODE_0, 0x0B},
+    {SDL_SCANCODE_MINUS, 0x0C},
+    {SDL_SCANCODE_EQUALS, 0x0D},
+    {SDL_SCANCODE_BACKSPACE, 0x0E},
+    {SDL_SCANCODE_TAB, 0x0F},
+    {SDL_SCANCODE_Q, 0x10},
+    {SDL_SCANCODE_W, 0x11},
+    {SDL_SCANCODE_E, 0x12},
+    {SDL_SCANCODE_R, 0x13},
+    {SDL_SCANCODE_T, 0x14},
+    {SDL_SCANCODE_Y, 0x15},
+    {SDL_SCANCODE_U, 0x16},
+    {SDL_SCANCODE_I, 0x17},
+    {SDL_SCANCODE_O, 0x18},
+    {SDL_SCANCODE_P, 0x19},
+    {SDL_SCANCODE_LEFTBRACKET, 0x1A},
+    {SDL_SCANCODE_RIGHTBRACKET, 0x1B},
+    {SDL_SCANCODE_RETURN, 0x1C},
+    {SDL_SCANCODE_LCTRL, 0x1D},
+    {SDL_SCANCODE_A, 0x1E},
+    {SDL_SCANCODE_S, 0x1F},
+    {SDL_SCANCODE_D, 0x20},
+    {SDL_SCANCODE_F, 0x21},
+    {SDL_SCANCODE_G, 0x22},
+    {SDL_SCANCODE_H, 0x23},
+    {SDL_SCANCODE_J, 0x24},
+    {SDL_SCANCODE_K, 0x25},
+    {SDL_SCANCODE_L, 0x26},
+    {SDL_SCANCODE_SEMICOLON, 0x27},
+    {SDL_SCANCODE_APOSTROPHE, 0x28},
+    {SDL_SCANCODE_GRAVE, 0x29},
+    {SDL_SCANCODE_LSHIFT, 0x2A},
+    {SDL_SCANCODE_BACKSLASH, 0x2B},
+    {SDL_SCANCODE_NONUSHASH, 0x2B},
+    {SDL_SCANCODE_Z, 0x2C},
+    {SDL_SCANCODE_X, 0x2D},
+    {SDL_SCANCODE_C, 0x2E},
+    {SDL_SCANCODE_V, 0x2F},
+    {SDL_SCANCODE_B, 0x30},
+    {SDL_SCANCODE_N, 0x31},
+    {SDL_SCANCODE_M, 0x32},
+    {SDL_SCANCODE_COMMA, 0x33},
+    {SDL_SCANCODE_PERIOD, 0x34},
+    {SDL_SCANCODE_SLASH, 0x35},
+    {SDL_SCANCODE_RSHIFT, 0x36},
+    {SDL_SCANCODE_KP_MULTIPLY, 0x37},
+    {SDL_SCANCODE_LALT, 0x38},
+    {SDL_SCANCODE_SPACE, 0x39},
+    {SDL_SCANCODE_CAPSLOCK, 0x3A},
+    {SDL_SCANCODE_F1, 0x3B},
+    {SDL_SCANCODE_F2, 0x3C},
+    {SDL_SCANCODE_F3, 0x3D},
+    {SDL_SCANCODE_F4, 0x3E},
+    {SDL_SCANCODE_F5, 0x3F},
+    {SDL_SCANCODE_F6, 0x40},
+    {SDL_SCANCODE_F7, 0x41},
+    {SDL_SCANCODE_F8, 0x42},
+    {SDL_SCANCODE_F9, 0x43},
+    {SDL_SCANCODE_F10, 0x44},
+    {SDL_SCANCODE_NUMLOCKCLEAR, 0x45},
+    {SDL_SCANCODE_SCROLLLOCK, 0x46},
+    {SDL_SCANCODE_KP_7, 0x47},
+    {SDL_SCANCODE_KP_8, 0x48},
+    {SDL_SCANCODE_KP_9, 0x49},
+    {SDL_SCANCODE_KP_MINUS, 0x4A},
+    {SDL_SCANCODE_KP_4, 0x4B},
+    {SDL_SCANCODE_KP_5, 0x4C},
+    {SDL_SCANCODE_KP_6, 0x4D},
+    {SDL_SCANCODE_KP_PLUS, 0x4E},
+    {SDL_SCANCODE_KP_1, 0x4F},
+    {SDL_SCANCODE_KP_2, 0x50},
+    {SDL_SCANCODE_KP_3, 0x51},
+    {SDL_SCANCODE_KP_0, 0x52},
+    {SDL_SCANCODE_KP_PERIOD, 0x53},
+    {SDL_SCANCODE_NONUSBACKSLASH, 0x56},
+    {SDL_SCANCODE_F11, 0x57},
+    {SDL_SCANCODE_F12, 0x58},
+    {SDL_SCANCODE_KP_ENTER, kGrey | 0x1C},
+    {SDL_SCANCODE_RCTRL, kGrey | 0x1D},
+    {SDL_SCANCODE_KP_DIVIDE, kGrey | 0x35},
+    {SDL_SCANCODE_PRINTSCREEN, kGrey | 0x37},
+    {SDL_SCANCODE_RALT, kGrey | 0x38},
+    {SDL_SCANCODE_HOME, kGrey | 0x47},
+    {SDL_SCANCODE_UP, kGrey | 0x48},
+    {SDL_SCANCODE_PAGEUP, kGrey | 0x49},
+    {SDL_SCANCODE_LEFT, kGrey | 0x4B},
+    {SDL_SCANCODE_RIGHT, kGrey | 0x4D},
+    {SDL_SCANCODE_END, kGrey | 0x4F},
+    {SDL_SCANCODE_DOWN, kGrey | 0x50},
+    {SDL_SCANCODE_PAGEDOWN, kGrey | 0x51},
+    {SDL_SCANCODE_INSERT, kGrey | 0x52},
+    {SDL_SCANCODE_DELETE, kGrey | 0x53},
+    {SDL_SCANCODE_LGUI, kGrey | 0x5B},
+    {SDL_SCANCODE_RGUI, kGrey | 0x5C},
+    {SDL_SCANCODE_APPLICATION, kGrey | 0x5D},
+};
+
+constexpr std::array<int, SDL_NUM_SCANCODES> kKeyTable = [] {
+    std::array<int, SDL_NUM_SCANCODES> table{};
+    for (const KeyMap& k : kKeys)
+        table[k.sdl] = k.set1;
+    return table;
+}();
+
+class SdlBackend;
+SdlBackend* g_sdl = nullptr;
+
+void sdl_tick(uint64_t now);
+uint64_t sdl_next(uint64_t now);
+
+class SdlBackend final : public Backend {
+  public:
+    bool open(std::string& error) {
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            error = SDL_GetError();
+            return false;
+        }
+        video_  = true;
+        window_ = SDL_CreateWindow("Kalvorent", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   kWindowWidth, kWindowHeight, SDL_WINDOW_RESIZABLE);
+        if (window_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+        if (window_ && !renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+        if (!renderer_) {
+            error = SDL_GetError();
+            return false;
+        }
+        SDL_ShowCursor(SDL_DISABLE); // the program draws its own pointer
+        g_sdl = this;
+        host_add_device("sdl", sdl_tick, sdl_next);
+        return true;
+    }
+
+    ~SdlBackend() override {
+        if (g_sdl == this) {
+            host_remove_device("sdl");
+            g_sdl = nullptr;
+        }
+        if (texture_) SDL_DestroyTexture(texture_);
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        if (window_) SDL_DestroyWindow(window_);
+        if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (SDL_WasInit(0) == 0) SDL_Quit(); // also lets SDL drop its D-Bus link
+    }
+
+    bool realtime() const override { return true; }
+
+    void wait(uint64_t now, uint64_t until) override {
+        uint64_t clocks = std::min(until - now, kPumpEvery);
+        std::this_thread::sleep_for(std::chrono::microseconds(clocks * 1000000 / kPitHz));
+    }
+
+    void frame_ready() override { frame_ready_ = true; }
+
+    void service(uint64_t now) {
+        last_pump_ = now;
+        SDL_Event e;
+        while (SDL_PollEvent(&e))
+            handle(e);
+        uint64_t since = now - last_show_;
+        if ((frame_ready_ && since >= kFrameGap) || since >= kShowEvery) show(now);
+    }
+
+    uint64_t next() const { return last_pump_ + kPumpEvery; }
+
+  private:
+    void key(SDL_Scancode scancode, bool down) {
+        int code = sdl_scancode_to_set1(scancode);
+        if (!code) return;
+        held_[scancode] = down;
+        if (code & kGrey) kbd_feed(0xE0);
+        kbd_feed(static_cast<UBYTE>((code & 0x7F) | (down ? 0 : 0x80)));
+    }
+
+    // Keys and buttons held while the window loses the focus would stay down
+    // for the program for ever.
+    void release_all() {
+        for (int s = 0; s < SDL_NUM_SCANCODES; ++s)
+            if (held_[s]) key(static_cast<SDL_Scancode>(s), false);
+        mouse_feed_button(0, false);
+        mouse_feed_button(1, false);
+    }
+
+    void pointer(int wx, int wy) {
+        int w = 0, h = 0, x = 0, y = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        window_to_logical(letterbox(w, h), wx, wy, x, y);
+        mouse_feed_move(x, y);
+    }
+
+    void handle(const SDL_Event& e) {
+        switch (e.type) {
+        case SDL_QUIT: host_power_off(0);
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: key(e.key.keysym.scancode, e.type == SDL_KEYDOWN); break;
+        case SDL_MOUSEMOTION: pointer(e.motion.x, e.motion.y); break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            pointer(e.button.x, e.button.y);
+            int button = e.button.button == SDL_BUTTON_LEFT    ? 0
+                         : e.button.button == SDL_BUTTON_RIGHT ? 1
+                                                               : -1;
+            mouse_feed_button(button, e.type == SDL_MOUSEBUTTONDOWN);
+            break;
+        }
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) release_all();
+            frame_ready_ = true;
+            break;
+        default: break;
+        }
+    }
+
+    void show(uint64_t now) {
+        last_show_   = now;
+        frame_ready_ = false;
+        int w = 0, h = 0;
+        host_grab_picture(pixels_, w, h);
+        if (!texture_ || w != texture_w_ || h != texture_h_) {
+            if (texture_) SDL_DestroyTexture(texture_);
+            texture_   = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                           SDL_TEXTUREACCESS_STREAMING, w, h);
+            texture_w_ = w;
+            texture_h_ = h;
+            if (!texture_) return;
+        }
+        SDL_UpdateTexture(texture_, nullptr, pixels_.data(), w * 4);
+        int out_w = 0, out_h = 0;
+        SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
+        ViewRect v = letterbox(out_w, out_h);
+        SDL_Rect dest{v.x, v.y, v.w, v.h};
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        SDL_RenderCopy(renderer_, texture_, nullptr, &dest);
+        SDL_RenderPresent(renderer_);
+    }
+
+    bool video_             = false;
+    SDL_Window* window_     = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_   = nullptr;
+    int texture_w_ = 0, texture_h_ = 0;
+    std::vector<uint32_t> pixels_;
+    std::bitset<SDL_NUM_SCANCODES> held_;
+    bool frame_ready_   = true;
+    uint64_t last_pump_ = 0;
+    uint64_t last_show_ = 0;
+};
+
+void sdl_tick(uint64_t now) {
+    if (g_sdl) g_sdl->service(now);
+}
+
+uint64_t sdl_next(uint64_t) {
+    return g_sdl ? g_sdl->next() : UINT64_MAX;
+}
+
+} // namespace
+
+int sdl_scancode_to_set1(int sdl_scancode) {
+    if (sdl_scancode < 0 || sdl_scancode >= SDL_NUM_SCANCODES) return 0;
+    return kKeyTable[static_cast<size_t>(sdl_scancode)];
+}
+
+ViewRect letterbox(int win_w, int win_h) {
+    win_w = std::max(win_w, 1);
+    win_h = std::max(win_h, 1);
+    if (static_cast<int64_t>(win_w) * 3 > static_cast<int64_t>(win_h) * 4) {
+        int w = std::max(win_h * 4 / 3, 1);
+        return {(win_w - w) / 2, 0, w, win_h};
+    }
+    int h = std::max(win_w * 3 / 4, 1);
+    return {0, (win_h - h) / 2, win_w, h};
+}
+
+void window_to_logical(const ViewRect& view, int wx, int wy, int& x, int& y) {
+    x = std::clamp(static_cast<int>(static_cast<int64_t>(wx - view.x) * 640 / view.w), 0, 639);
+    y = std::clamp(static_cast<int>(static_cast<int64_t>(wy - view.y) * 400 / view.h), 0, 399);
+}
+
+std::unique_ptr<Backend> backend_open_sdl(std::string& error) {
+    auto backend = std::make_unique<SdlBackend>();
+    if (!backend->open(error)) return nullptr;
+    return backend;
+}

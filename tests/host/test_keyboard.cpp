@@ -1,0 +1,247 @@
+// The keyboard controller (one IRQ 1 per byte, port 60h latched at delivery,
+// port 61h) and the BIOS keyboard (interrupt 9 ring, interrupt 16h).
+#include "host/backend.h"
+#include "host/host.h"
+#include "host/machine_internal.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+
+namespace {
+
+class Keyboard : public ::testing::Test {
+  protected:
+    void SetUp() override { host_reset(::testing::TempDir() + "kalv_kbd_c"); }
+
+    static void feed(std::initializer_list<UBYTE> bytes) {
+        for (UBYTE b : bytes)
+            kbd_feed(b);
+        host_poll();
+    }
+};
+
+std::vector<UBYTE> g_seen;
+bool g_end_irq   = true;
+IsrFn g_bios_key = nullptr;
+
+void game_keyboard() {
+    g_seen.push_back(inp(0x60));
+    UBYTE b = inp(0x61);
+    outp(0x61, b | 0x80);
+    outp(0x61, b);
+    if (g_end_irq) outp(0x20, 0x20);
+}
+
+void chaining_keyboard() {
+    g_seen.push_back(inp(0x60));
+    g_bios_key();
+}
+
+TEST_F(Keyboard, EachByteIsItsOwnInterrupt) {
+    g_seen.clear();
+    g_end_irq = true;
+    dos_set_vector(9, game_keyboard);
+    feed({0xE0, 0x48, 0xE0, 0xC8});
+    EXPECT_EQ(g_seen, (std::vector<UBYTE>{0xE0, 0x48, 0xE0, 0xC8}));
+    EXPECT_EQ(inp(0x60), 0xC8); // the last byte stays latched
+}
+
+TEST_F(Keyboard, NextByteWaitsForTheEndOfInterrupt) {
+    g_seen.clear();
+    g_end_irq = false;
+    dos_set_vector(9, game_keyboard);
+    feed({0x1E, 0x9E});
+    EXPECT_EQ(g_seen, (std::vector<UBYTE>{0x1E}));
+    EXPECT_EQ(inp(0x60), 0x1E);
+    g_end_irq = true;
+    outp(0x20, 0x20);
+    host_poll();
+    EXPECT_EQ(g_seen, (std::vector<UBYTE>{0x1E, 0x9E}));
+}
+
+TEST_F(Keyboard, PortBKeepsWhatIsWritten) {
+    outp(0x61, 0x43);
+    EXPECT_EQ(inp(0x61), 0x43);
+}
+
+// Key presses (make and break), and what functions 10h and 00h return for the
+// last key; 0 for none.
+struct KeyCase {
+    const char* name;
+    std::vector<UBYTE> bytes;
+    UWORD extended, standard;
+};
+
+const KeyCase kKeyCases[] = {
+    {"a", {0x1E, 0x9E}, 0x1E61, 0x1E61},
+    {"shift a", {0x2A, 0x1E, 0x9E, 0xAA}, 0x1E41, 0x1E41},
+    {"caps a", {0x3A, 0xBA, 0x1E}, 0x1E41, 0x1E41},
+    {"caps shift a", {0x3A, 0xBA, 0x36, 0x1E}, 0x1E61, 0x1E61},
+    {"caps 1", {0x3A, 0xBA, 0x02}, 0x0231, 0x0231},
+    {"shift 1", {0x2A, 0x02}, 0x0221, 0x0221},
+    {"ctrl c", {0x1D, 0x2E}, 0x2E03, 0x2E03},
+    {"right ctrl c", {0xE0, 0x1D, 0x2E}, 0x2E03, 0x2E03},
+    {"alt x", {0x38, 0x2D}, 0x2D00, 0x2D00},
+    {"alt 1", {0x38, 0x02}, 0x7800, 0x7800},
+    {"enter", {0x1C}, 0x1C0D, 0x1C0D},
+    {"escape", {0x01}, 0x011B, 0x011B},
+    {"backspace", {0x0E}, 0x0E08, 0x0E08},
+    {"space", {0x39}, 0x3920, 0x3920},
+    {"slash", {0x35}, 0x352F, 0x352F},
+    {"shift tab", {0x2A, 0x0F}, 0x0F00, 0x0F00},
+    {"F1", {0x3B}, 0x3B00, 0x3B00},
+    {"shift F1", {0x2A, 0x3B}, 0x5400, 0x5400},
+    {"ctrl F10", {0x1D, 0x44}, 0x6700, 0x6700},
+    {"alt F2", {0x38, 0x3C}, 0x6900, 0x6900},
+    {"F11", {0x57}, 0x8500, 0},
+    {"shift F12", {0x2A, 0x58}, 0x8800, 0},
+    {"keypad 8", {0x48}, 0x4800, 0x4800},
+    {"keypad 8 num lock", {0x45, 0xC5, 0x48}, 0x4838, 0x4838},
+    {"keypad 5", {0x4C}, 0, 0},
+    {"keypad minus", {0x4A}, 0x4A2D, 0x4A2D},
+    {"grey up", {0xE0, 0x48, 0xE0, 0xC8}, 0x48E0, 0x4800},
+    {"grey up with fake shift", {0xE0, 0x2A, 0xE0, 0x48}, 0x48E0, 0x4800},
+    {"grey enter", {0xE0, 0x1C}, 0xE00D, 0x1C0D},
+    {"grey slash", {0xE0, 0x35}, 0xE02F, 0x352F},
+    {"ctrl grey up", {0x1D, 0xE0, 0x48}, 0x8DE0, 0},
+    {"release only", {0x9E}, 0, 0},
+    {"pause", {0xE1, 0x1D, 0x45, 0xE1, 0x9D, 0xC5}, 0, 0},
+};
+
+TEST_F(Keyboard, BiosTranslatesScanCodes) {
+    for (const KeyCase& c : kKeyCases) {
+        for (bool extended : {true, false}) {
+            host_reset();
+            for (UBYTE b : c.bytes)
+                kbd_feed(b);
+            host_advance(1000);
+            UWORD want = extended ? c.extended : c.standard;
+            UWORD got  = 0;
+            bool any   = extended ? bios_peek_key_ext(&got) : bios_peek_key(&got);
+            EXPECT_EQ(any, want != 0) << c.name << (extended ? " (10h)" : " (00h)");
+            if (!any) continue;
+            EXPECT_EQ(got, want) << c.name << (extended ? " (10h)" : " (00h)");
+            // Peeking leaves the key; reading takes it.
+            UWORD read = extended ? bios_get_key_ext() : bios_get_key();
+            EXPECT_EQ(read, want) << c.name;
+            EXPECT_FALSE(bios_peek_key_ext(nullptr)) << c.name;
+        }
+    }
+}
+
+TEST_F(Keyboard, RingHoldsFifteenKeys) {
+    for (int i = 0; i < 20; ++i) {
+        kbd_feed(static_cast<UBYTE>(0x10 + i % 10)); // q w e r t y u i o p
+        kbd_feed(static_cast<UBYTE>(0x90 + i % 10));
+    }
+    host_advance(1000);
+    std::string typed;
+    UWORD k = 0;
+    while (bios_peek_key(&k)) {
+        typed += static_cast<char>(bios_get_key() & 0xFF);
+    }
+    EXPECT_EQ(typed, "qwertyuiopqwert");
+}
+
+TEST_F(Keyboard, ShiftFlags) {
+    struct Case {
+        std::vector<UBYTE> bytes;
+        UWORD flags;
+    };
+    const Case cases[] = {
+        {{0x2A}, 0x0002},
+        {{0x36}, 0x0001},
+        {{0x2A, 0xAA}, 0x0000},
+        {{0x1D}, 0x0104},
+        {{0xE0, 0x1D}, 0x0404},
+        {{0xE0, 0x1D, 0x1D, 0xE0, 0x9D}, 0x0104},
+        {{0x38}, 0x0208},
+        {{0xE0, 0x38}, 0x0808},
+        {{0xE0, 0x2A}, 0x0000},
+        {{0x3A}, 0x4040},
+        {{0x3A, 0xBA}, 0x0040},
+        {{0x3A, 0xBA, 0x3A, 0xBA}, 0x0000},
+        {{0x45, 0xC5, 0x46}, 0x1030},
+    };
+    for (const Case& c : cases) {
+        host_reset();
+        for (UBYTE b : c.bytes)
+            kbd_feed(b);
+        host_advance(1000);
+        EXPECT_EQ(bios_shift_flags(), c.flags) << "first byte " << int(c.bytes[0]);
+    }
+}
+
+TEST_F(Keyboard, GameHandlerChainingToTheBios) {
+    g_seen.clear();
+    g_bios_key = dos_get_vector(9);
+    dos_set_vector(9, chaining_keyboard);
+    feed({0x23, 0xA3, 0x17, 0x97});
+    EXPECT_EQ(g_seen, (std::vector<UBYTE>{0x23, 0xA3, 0x17, 0x97}));
+    EXPECT_EQ(bios_get_key(), 0x2368);
+    EXPECT_EQ(bios_get_key(), 0x1769);
+}
+
+uint64_t g_key_time = 0;
+void late_key(uint64_t) {
+    kbd_feed(0x1C);
+    g_key_time = UINT64_MAX;
+}
+uint64_t late_key_next(uint64_t) {
+    return g_key_time;
+}
+
+TEST_F(Keyboard, GetKeyWaitsByLettingTimePass) {
+    g_key_time = kPitHz / 2;
+    host_add_device("test-key", late_key, late_key_next);
+    EXPECT_EQ(bios_get_key(), 0x1C0D);
+    EXPECT_GE(host_clock(), kPitHz / 2);
+    EXPECT_LT(host_clock(), kPitHz / 2 + kPitHz / 100);
+    host_remove_device("test-key");
+}
+
+TEST_F(Keyboard, ResetEmptiesEverything) {
+    kbd_feed(0x2A);
+    kbd_feed(0x1E);
+    host_advance(1000);
+    kbd_feed(0x30);
+    kbd_reset();
+    host_advance(1000);
+    EXPECT_FALSE(bios_peek_key_ext(nullptr));
+    EXPECT_EQ(bios_shift_flags(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// The window's keys as the keyboard would send them (SDL scan code numbers
+// are the USB usage ids).
+TEST(SdlKeys, MapToSetOneCodes) {
+    struct Case {
+        int sdl, set1;
+    };
+    const Case cases[] = {
+        {4, 0x1E},    // A
+        {41, 0x01},   // Escape
+        {40, 0x1C},   // Return
+        {225, 0x2A},  // left shift
+        {229, 0x36},  // right shift
+        {224, 0x1D},  // left ctrl
+        {228, 0x11D}, // right ctrl: E0h prefix
+        {230, 0x138}, // right alt
+        {82, 0x148},  // up arrow
+        {96, 0x48},   // keypad 8
+        {88, 0x11C},  // keypad enter
+        {84, 0x135},  // keypad divide
+        {58, 0x3B},   // F1
+        {69, 0x58},   // F12
+        {72, 0},      // pause: not sent
+        {0, 0},       {-1, 0}, {100000, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(sdl_scancode_to_set1(c.sdl), c.set1) << c.sdl;
+}
+
+} // namespace
