@@ -1,6 +1,8 @@
 // The forge's step registry and file writer.
 #include "tools/forge/forge.h"
 
+#include "tools/rnc_pack.h"
+
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -28,9 +30,6 @@ const char* install_dir(Install where) {
 }
 } // namespace
 
-// Set by the packer's module; until one exists files stay plain.
-Bytes (*forge_packer)(const Bytes&) = nullptr;
-
 ForgeRegistration::ForgeRegistration(const char* name, int order, ForgeStep step) {
     registry().push_back({name, order, step});
 }
@@ -41,8 +40,8 @@ void ForgeContext::write(Install where, const std::string& name, const Bytes& by
     fs::create_directories(path.parent_path());
     const Bytes* out = &bytes;
     Bytes packed;
-    if (pack && forge_packer) {
-        packed = forge_packer(bytes);
+    if (pack) {
+        packed = rnc_pack(bytes); // empty when the file is better kept plain
         if (!packed.empty() && packed.size() < bytes.size()) out = &packed;
     }
     std::ofstream f(path, std::ios::binary | std::ios::trunc);
