@@ -15,6 +15,7 @@
 #include "host/mouse.h"
 #include "host/pic.h"
 #include "host/pit.h"
+#include "host/video.h"
 
 #include <pwd.h>
 #include <unistd.h>
@@ -121,6 +122,7 @@ void power_on(std::unique_ptr<Backend> backend) {
     pit_reset();
     kbd_reset();
     mouse_reset_device();
+    vga_reset();
     host_reschedule();
 }
 

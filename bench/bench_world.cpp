@@ -1,0 +1,186 @@
+// The mission frame's simulation: the command step and the world update on a
+// stress mission, a forged city with every one of the 256 person slots in
+// use: four squads sent across the city again and again, wanderers, walkers
+// with order lists that lead them into walls, followers, and drivers in the
+// vehicles. Goal: under 0.2 ms a frame in a release build.
+#include "library/files.h"
+#include "mission/command.h"
+#include "mission/game_loop.h"
+#include "mission/map.h"
+#include "mission/mission_files.h"
+#include "mission/person_driver.h"
+#include "mission/state.h"
+#include "tools/forge/maps.h"
+#include "tools/forge/missions.h"
+
+#include "frontend/campaign.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+
+namespace {
+
+struct Dice {
+    uint32_t state;
+    int roll(int n) {
+        state = state * 1664525u + 1013904223u;
+        return int((state >> 8) % uint32_t(n));
+    }
+};
+
+class StressMission {
+  public:
+    StressMission() {
+        const City city = make_city(1);
+        const Bytes map = map_file_bytes(city);
+        kinds_          = forge_tile_kinds();
+        length_         = ULONG(map.size());
+        map_data        = MyAlloc(length_);
+        std::memcpy(map_data, map.data(), length_);
+        setup_map_columns(map_data);
+        tile_kinds = kinds_.data();
+        clear_mission_state();
+        mission_state.random_seed = 4321;
+        std::memset(players, 0, sizeof players);
+        for (int p = 0; p < kCommandPlayers; ++p)
+            players[p].first_person = UBYTE(8 * p);
+        std::memset(command_records, 0, sizeof command_records);
+        local_player = 0;
+        network_game = 0;
+        Dice d{7};
+        for (int n = 0; n < kPeopleCount; ++n)
+            place_person(city, n, d);
+        for (int v = 0; v < 24; ++v)
+            place_vehicle(city, v, d);
+        set_end_pointers();
+        set_wind_start();
+    }
+    ~StressMission() {
+        MyFree(map_data, length_);
+        map_data = nullptr, map_columns = nullptr, tile_kinds = nullptr;
+    }
+
+    // One frame: every fortieth frame each squad is sent somewhere new.
+    void frame() {
+        ++frame_;
+        for (int p = 0; p < 4; ++p)
+            if ((frame_ + 10 * p) % 40 == 0) {
+                CommandRecord& r = command_records[p];
+                r.command_code   = (frame_ / 40) % 2 ? CMD_SQUAD_WALK : CMD_WALK;
+                r.param1         = UWORD(0x0400 + orders_.roll(0x7400));
+                r.param2         = UWORD(0x0400 + orders_.roll(0x5400));
+                r.param3         = 128;
+                players[p].selected_agent = UBYTE(orders_.roll(4));
+            }
+        execute_player_commands();
+        update_world();
+    }
+
+  private:
+    static std::pair<SWORD, SWORD> open_spot(const City& city, Dice& d) {
+        for (;;) {
+            const int x = 3 + d.roll(122), y = 3 + d.roll(90);
+            const CellUse u = city.at(x, y).use;
+            if (u == CellUse::Pavement || u == CellUse::Grass || u == CellUse::Floor)
+                return {SWORD(x * 256 + 32 + d.roll(192)), SWORD(y * 256 + 32 + d.roll(192))};
+        }
+    }
+
+    void place_person(const City& city, int n, Dice& d) {
+        PersonRecord& p = mission_state.people[n];
+        const auto [x, y] = open_spot(city, d);
+        p.type       = THING_PERSON;
+        p.health     = 16;
+        p.pose       = 1;
+        p.anim       = kNoAnim;
+        p.heart      = {128, 128, 128, 0};
+        p.brain      = p.heart;
+        p.eyes       = p.heart;
+        p.facing     = UBYTE(d.roll(256));
+        p.base_speed = p.saved_base_speed = UBYTE(40 + d.roll(24));
+        link_thing(reinterpret_cast<Thing*>(&p), UWORD(x), UWORD(y), kGroundZ);
+        if (n < 32 && n % 8 < 4) { // four squads of four
+            p.class_       = kClassAgent;
+            p.person_flags = kPersonSquad;
+            p.heart.level  = 255; // running
+            return;
+        }
+        p.class_ = kClassCivilian;
+        switch (n % 4) {
+        case 0:
+            p.state = PERSON_WANDER;
+            p.flags16 |= kPersonWanderer;
+            break;
+        case 1: {
+            // Walk, wait, walk: straight lines across the city, through its
+            // buildings, so that the walkers keep detouring.
+            const int first = 1 + 3 * n;
+            for (int k = 0; k < 3; ++k) {
+                OrderEntry& e = mission_state.orders[first + k];
+                e.op          = k == 1 ? 5 : 1;
+                e.thing       = 10;
+                e.x           = UBYTE(6 + d.roll(240));
+                e.y           = UBYTE(6 + d.roll(176));
+                e.z           = 1;
+                e.next        = k == 2 ? 0 : UWORD((first + k + 1) * 8);
+            }
+            p.state       = PERSON_FOLLOW_ORDERS;
+            p.first_order = p.current_order = UWORD(first * 8);
+            break;
+        }
+        case 2:
+            // Followers of a squad agent.
+            p.state     = PERSON_FOLLOW;
+            p.order     = PERSON_FOLLOW;
+            p.state_arg = person_handle(8 * (n % 4) + n % 3);
+            break;
+        default: break;
+        }
+    }
+
+    void place_vehicle(const City& city, int v, Dice& d) {
+        VehicleRecord& car = mission_state.vehicles[v];
+        int x, y;
+        do {
+            x = 3 + d.roll(122), y = 3 + d.roll(90);
+        } while (city.at(x, y).use != CellUse::Road);
+        car.type      = THING_VEHICLE;
+        car.state     = 1;
+        car.health    = 600;
+        car.anim      = kNoAnim;
+        car.top_speed = 80;
+        car.facing    = city.at(x, y).facing;
+        link_thing(reinterpret_cast<Thing*>(&car), UWORD(x * 256 + 128), UWORD(y * 256 + 128),
+                   kGroundZ);
+        // A driver for half of them (persons 200..211), sent along the road.
+        if (v % 2)
+            return;
+        PersonRecord& driver = mission_state.people[200 + v / 2];
+        driver.state         = PERSON_GOING;
+        driver.order         = PERSON_GOING;
+        driver.vehicle       = handle_of(&car);
+        driver.flags16 |= kPersonHidden;
+        driver.target_x     = SWORD(car.x + 8 * 256);
+        driver.target_y     = car.y;
+        car.first_occupant  = handle_of(&driver);
+        move_thing(reinterpret_cast<Thing*>(&driver), car.x, car.y, car.z);
+    }
+
+    std::array<uint8_t, kForgeBlockKinds> kinds_{};
+    ULONG length_ = 0;
+    int frame_    = 0;
+    Dice orders_{99};
+};
+
+void BM_MissionFrame(benchmark::State& state) {
+    StressMission mission;
+    for (int i = 0; i < 200; ++i) // everybody under way
+        mission.frame();
+    for (auto _ : state)
+        mission.frame();
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_MissionFrame)->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,0 +1,149 @@
+// The start of a new campaign: nine player records with their rosters, the
+// regions, and the research records of the live and the stashed set.
+// Edition B starts its campaign its own way.
+#include "frontend/campaign.h"
+
+#if !KALV_EDITION_B
+
+#include "mission/command.h"
+#include "mission/item.h"
+#include "mission/state.h"
+
+#include <cstring>
+
+// Regions that the local player owns at the start.
+const UBYTE starting_regions[kRegionCount] = {0, 0, 0, 0, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 0, 0,
+                                              0, 0, 0, 1, 1, 1, 1, 1, 0, 0, 0, 1, 1, 1, 1, 1, 0,
+                                              0, 1, 1, 1, 0, 0, 0, 1, 1, 1, 1, 1, 0, 0, 0, 1};
+
+const UBYTE weapon_categories[kWeaponResearchCount] = {0, 2, 2, 0, 1, 1, 2, 3, 3, 4,
+                                                       0, 3, 4, 4, 4, 0, 4, 4, 4, 4};
+
+namespace {
+
+constexpr SWORD A = kResearchAvailable, O = kResearchOpen, L = kResearchLocked;
+
+// Starting research states, {live, stashed}: version 1 of every mod is
+// available in both sets, version 2 and 3 only in the live set.
+constexpr SWORD kModStates[kModResearchCount][2] = {{A, A}, {A, O}, {A, L}, {A, A}, {A, O}, {A, L},
+                                                    {A, A}, {A, O}, {A, L}, {A, A}, {A, O}, {A, L},
+                                                    {A, A}, {A, O}, {A, L}, {A, A}, {A, O}, {A, L}};
+
+constexpr SWORD kWeaponStates[kWeaponResearchCount][2] = {
+    {A, A}, {O, L}, {A, L}, {A, A}, {A, O}, {A, L}, {A, O}, {A, O}, {A, L}, {A, A},
+    {A, A}, {A, L}, {O, L}, {L, L}, {L, L}, {L, L}, {A, O}, {L, L}, {L, L}, {L, L}};
+
+void fill_roster(PlayerRecord& rec, int record) {
+    const bool stash       = record == kCorporations;
+    const UWORD armed_kind = stash ? WEAPON_SHOTGUN : WEAPON_MINI_GUN;
+    for (int j = 0; j < kRosterSlots; ++j) {
+        AgentSlot& slot = rec.agents[j];
+        std::memset(slot.weapons, 0, sizeof slot.weapons);
+        if (j < 8) {
+            // The stash record's agents have at most the body type; the draw
+            // comes before the name's.
+            slot.mods   = stash ? UWORD(random_number(3) & 1) : kFullMods;
+            slot.health = kFullHealth;
+            slot.name   = new_agent_name();
+            if (j < 4) {
+                slot.team_position = UBYTE(j + 1);
+                team_slots[j]      = UBYTE(j);
+            } else {
+                slot.team_position = 0;
+            }
+        } else {
+            slot.mods   = 0;
+            slot.health = -1;
+            slot.name   = kEmptyName;
+        }
+        // Empty slots, too, list the record's starting weapon.
+        slot.weapons[0] = {max_ammo[armed_kind], armed_kind};
+    }
+}
+
+void new_player_record(int i) {
+    PlayerRecord& rec = players[i];
+    const bool stash  = i == kCorporations;
+    rec.cash          = stash ? 100000 : 250000;
+    rec.control       = (i == 0 || stash) ? kControlHuman : kControlComputer;
+    rec.day           = 1;
+    rec.year          = 85;
+    rec.first_person  = UBYTE(8 * (i % 8));
+    rec.colour        = UBYTE(i % 8);
+    rec.logo          = UBYTE(i % 8);
+    fill_roster(rec, i);
+    std::memset(rec.briefing_bought, 0, sizeof rec.briefing_bought);
+    std::memset(rec.enhancements_bought, 0, sizeof rec.enhancements_bought);
+}
+
+void new_regions() {
+    for (RegionRecord& r : regions) {
+        r.owner      = UBYTE(random_number(7) + 1);
+        r.unrest     = 0;
+        r.tax        = 30;
+        r.tax_chosen = 30;
+        r.population = SLONG(random_number(20) + 40) * 1000000;
+    }
+}
+
+void new_weapon_record(WeaponResearch& w, SWORD state, int index) {
+    w.state = state;
+    std::memset(w.graph, 0, sizeof w.graph);
+    w.category = weapon_categories[index];
+}
+
+void new_mod_record(ModResearch& m, SWORD state) {
+    m.state = state;
+    std::memset(m.graph, 0, sizeof m.graph);
+}
+
+void new_research() {
+    for (int i = 0; i < kModResearchCount; ++i) {
+        new_mod_record(mod_research[i], kModStates[i][0]);
+        new_mod_record(mod_research_stash[i], kModStates[i][1]);
+    }
+    for (int i = 0; i < kWeaponResearchCount; ++i) {
+        WeaponResearch& live  = weapon_research[i];
+        WeaponResearch& stash = weapon_research_stash[i];
+        new_weapon_record(live, kWeaponStates[i][0], i);
+        new_weapon_record(stash, kWeaponStates[i][1], i);
+        if (live.state != kResearchAvailable) live.price = -live.price;
+        // Negative where the live weapon is available, positive where not.
+        if (stash.state != kResearchAvailable) stash.price = -live.price;
+    }
+    // The live set once more, so that every live price ends positive.
+    for (int i = 0; i < kModResearchCount; ++i)
+        new_mod_record(mod_research[i], kModStates[i][0]);
+    for (int i = 0; i < kWeaponResearchCount; ++i) {
+        WeaponResearch& live = weapon_research[i];
+        new_weapon_record(live, kWeaponStates[i][0], i);
+        if (live.price < 0) live.price = -live.price;
+    }
+    std::memset(&research_project, 0, sizeof research_project);
+    research_project.status  = kProjectIdle;
+    research_project.funding = -1;
+}
+
+} // namespace
+
+void give_starting_regions() {
+    for (int r = 0; r < kRegionCount; ++r)
+        if (starting_regions[r]) regions[r].owner = UBYTE(local_player);
+}
+
+void new_game() {
+    local_player       = 0;
+    all_missions_cheat = 0;
+    fast_clock_cheat   = 0;
+    debug_keys_cheat   = 0;
+    stash_state        = 0;
+    std::memset(players, 0, sizeof players);
+    std::memset(command_records, 0, sizeof command_records);
+    for (int i = 0; i < kPlayerRecords; ++i)
+        new_player_record(i);
+    new_regions();
+    new_research();
+    give_starting_regions();
+}
+
+#endif

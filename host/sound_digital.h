@@ -1,0 +1,25 @@
+// The digital driver's own sample format, shared with the forge: each sample
+// in a bank's data file is this header followed by `length` bytes of unsigned
+// 8-bit mono sound at `rate` Hz.
+#pragma once
+
+#include "kalv/types.h"
+
+#pragma pack(push, 1)
+struct DigitalSampleHeader {
+    char magic[2]; // kDigitalSampleMagic
+    UWORD rate;
+    ULONG length;
+};
+#pragma pack(pop)
+static_assert(sizeof(DigitalSampleHeader) == 8);
+
+constexpr char kDigitalSampleMagic[2] = {'K', 'S'};
+constexpr UWORD kDigitalMinRate       = 4000;
+constexpr UWORD kDigitalMaxRate       = 48000;
+constexpr ULONG kDigitalMaxLength     = 1u << 20;
+
+// What function 124 answers.
+constexpr ULONG kDigitalIdle     = 1; // nothing started yet
+constexpr ULONG kDigitalPlaying  = 2;
+constexpr ULONG kDigitalFinished = 3; // played out or stopped

@@ -1,0 +1,148 @@
+// Digital sound effects: the digital driver's start-up, the sample banks, and
+// the request scheduler that starts at most one sample per mission frame.
+#include "library/drivers.h"
+#include "library/files.h"
+#include "library/lx_loader.h"
+#include "library/sound.h"
+
+#include "host/dpmi.h"
+
+SoundRequest sound_requests[kSoundRequests];
+UBYTE current_sample_priority;
+UBYTE current_request_priority;
+
+UBYTE effects_available;
+UBYTE effects_on     = 1;
+SLONG digital_driver = -1;
+
+UBYTE* sample_data;
+UBYTE* sample_table;
+UBYTE* sample_table_end;
+
+namespace {
+
+constexpr const char* kDigitalDriverFile = "data/gamedg.dll";
+
+bool audible() {
+    return effects_available && effects_on;
+}
+
+void play(const SampleRecord& r) {
+    DigitalSetSample(digital_driver, r.address, driver_data_selector, r.driver_address);
+    DigitalStartSample(digital_driver);
+}
+
+// Reads a driver file and lays it out; the image stays for the whole run.
+UBYTE* load_driver(const char* name) {
+    ULONG length = 0;
+    UBYTE* file  = LoadWholeFile(name, &length);
+    if (!file) return nullptr;
+    UBYTE* image = LoadLxImage({file, length}, kLxFromMemory | kLxAllocate, nullptr);
+    MyFree(file, length);
+    return image;
+}
+
+UBYTE give_up() {
+    ShutdownAllDrivers(nullptr);
+    return 0;
+}
+
+} // namespace
+
+SampleRecord* sample_record(SLONG sample) {
+    if (!sample_table || sample_table_end <= sample_table || sample <= 0) return nullptr;
+    size_t count = size_t(sample_table_end - sample_table) / sizeof(SampleRecord);
+    if (size_t(sample) >= count) return nullptr;
+    return reinterpret_cast<SampleRecord*>(sample_table) + sample;
+}
+
+UBYTE SetupDigitalSound(UWORD irq, UWORD dma, UWORD io) {
+    InitDriverServices();
+    UBYTE* image = load_driver(kDigitalDriverFile);
+    if (!image) return 0;
+    SLONG handle = RegisterDriver(image);
+    if (handle == -1) return give_up();
+    const DriverDescriptor* d = DescribeDriver(handle);
+    if (!d || d->kind != kDriverDigital) return give_up();
+    if (irq == 0) irq = d->default_irq;
+    if (dma == 0) dma = d->default_dma;
+    if (io == 0) io = d->default_io;
+    if (!DetectDriverHardware(handle, io, irq, dma, d->parameter)) return give_up();
+    InitDriver(handle, io, irq, dma, d->parameter);
+    digital_driver = handle;
+    return 1;
+}
+
+void PrepareSampleBank() {
+    if (!effects_available) return;
+    ULONG base = ptr_to_lin(sample_data);
+    for (SLONG s = 1; SampleRecord* r = sample_record(s); s++) {
+        r->address += base;
+        r->driver_address = r->address << 12;
+        DigitalPrepareSample(digital_driver, r->address, driver_data_selector);
+    }
+}
+
+void ClearSoundRequests() {
+    for (SoundRequest& r : sound_requests)
+        r.pending = 0;
+}
+
+void RequestSound(SLONG sample, UBYTE priority) {
+    const SampleRecord* r = sample < kSoundRequests ? sample_record(sample) : nullptr;
+    if (!r || r->priority == 0) return;
+    SoundRequest& q = sound_requests[sample];
+    if (q.pending && q.priority >= priority) return;
+    q.pending  = 1;
+    q.priority = priority;
+}
+
+void ServeSoundRequests() {
+    if (!audible()) return;
+    if (DigitalSampleStatus(digital_driver) == kSampleFinished) current_sample_priority = 0;
+    SLONG best = 0;
+    for (SLONG s = 1; s < kSoundRequests; s++) {
+        SoundRequest& q = sound_requests[s];
+        if (!q.pending) continue;
+        q.pending--;
+        const SampleRecord* r = sample_record(s);
+        if (!r) continue; // the bank was replaced since the request
+        bool wins = r->priority > current_sample_priority ||
+                    (r->priority == current_sample_priority &&
+                     (!r->flag || q.priority > current_request_priority));
+        if (!wins) continue;
+        best                     = s;
+        current_sample_priority  = r->priority;
+        current_request_priority = q.priority;
+    }
+    if (best == 0) return;
+    play(*sample_record(best));
+    sound_requests[best].pending = 0;
+}
+
+void PlaySample(SLONG sample) {
+    if (!audible()) return;
+    if (const SampleRecord* r = sample_record(sample)) play(*r);
+}
+
+void CancelSound() {
+    if (effects_available) DigitalStopSample(digital_driver);
+    current_sample_priority  = 0;
+    current_request_priority = 0;
+}
+
+void StopSound() {
+    if (effects_available) DigitalStopSample(digital_driver);
+}
+
+void PauseSound() {
+    if (audible()) DigitalPauseSample(digital_driver);
+}
+
+void ResumeSound() {
+    if (audible()) DigitalResumeSample(digital_driver);
+}
+
+void ResetDigitalSound() {
+    if (effects_available) ShutdownAllDrivers(nullptr);
+}

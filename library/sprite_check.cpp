@@ -1,0 +1,60 @@
+// Sprite tables come from files: an entry whose pixel data run outside the
+// data block it belongs to is emptied once, after loading, so that no blitter
+// ever follows it.
+#include "library/sprite.h"
+
+#include "host/dpmi.h"
+
+namespace {
+
+bool planar_ok(const Sprite& s, ULONG start, ULONG end) {
+    ULONG size = 5 * ((s.SWidth + 7u) / 8u) * s.SHeight;
+    return s.Data >= start && s.Data <= end && size <= end - s.Data;
+}
+
+// Every row of codes must end (code 0) inside the block and describe no more
+// pixels than the sprite is wide, so the blitter stays on its row.
+bool row_coded_ok(const Sprite& s, ULONG start, ULONG end) {
+    if (s.Data < start || s.Data >= end) return false;
+    const UBYTE* p     = lin_to_ptr(s.Data);
+    const UBYTE* limit = p + (end - s.Data);
+    const SLONG width  = s.SWidth / 2;
+    for (int r = 0; r < s.SHeight / 2; ++r) {
+        SLONG used = 0;
+        for (;;) {
+            if (p >= limit) return false;
+            SBYTE n = SBYTE(*p++);
+            if (n == 0) break;
+            used += n < 0 ? -n : n;
+            if (used > width) return false;
+            if (n > 0) {
+                if (limit - p < n) return false;
+                p += n;
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+int CheckSprites(Sprite* first, const Sprite* end, const UBYTE* data, const UBYTE* data_end,
+                 SpriteCoding coding) {
+    if (first == nullptr || end == nullptr) return 0;
+    ULONG start = ptr_to_lin(data), stop = ptr_to_lin(data_end);
+    if (start == 0 || stop < start) stop = start = 0;
+    // A table file whose length is no multiple of 6 ends with a part-entry that
+    // is not an entry.
+    auto bytes  = reinterpret_cast<const UBYTE*>(end) - reinterpret_cast<const UBYTE*>(first);
+    int emptied = 0;
+    for (Sprite* s = first; bytes >= SLONG(sizeof(Sprite)); ++s, bytes -= sizeof(Sprite)) {
+        if (s->SWidth == 0 || s->SHeight == 0) continue;
+        bool ok = start != 0 && (coding == SpriteCoding::Planar ? planar_ok(*s, start, stop)
+                                                                : row_coded_ok(*s, start, stop));
+        if (!ok) {
+            s->SWidth = s->SHeight = 0;
+            ++emptied;
+        }
+    }
+    return emptied;
+}

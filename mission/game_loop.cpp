@@ -1,0 +1,159 @@
+// The game loop. Within a mission frame the order is fixed: input becomes a
+// command before the commands run, all commands run before the world moves,
+// the world moves before anything is drawn, and the screen shows the picture
+// composed in the previous frame. Every machine of a network game runs the
+// same sequence on the same command records.
+#include "mission/game_loop.h"
+
+#include "frontend/campaign.h"
+#include "library/input.h"
+#include "library/music.h"
+#include "library/pointer.h"
+#include "library/screen.h"
+#include "library/sound.h"
+#include "mission/command.h"
+#include "mission/map.h"
+#include "mission/mission_files.h"
+#include "mission/mission_input.h"
+#include "mission/person_driver.h"
+#include "mission/state.h"
+#include "mission/statistics.h"
+#include "mission/view.h"
+
+#include "host/machine.h"
+
+namespace {
+
+constexpr UBYTE kKeyF10          = 0x44;
+constexpr int kLastFrameNumber   = 3;
+constexpr int kPaletteFrame      = 2;
+constexpr int kFirstServingFrame = 3;
+constexpr int kFrontEndQuit      = 1;
+
+bool f10_held() {
+    return KeyOn[kKeyF10] != 0;
+}
+
+// ---- Stand-ins for what is not built yet ------------------------------------
+// HOOK: until the front end exists, it starts single-player mission 1 once and
+// then quits.
+int front_end_passes = 0;
+int front_end_standin() {
+    if (front_end_passes++ != 0) return kFrontEndQuit;
+    mission_number = 1;
+    network_game   = 0;
+    return 0;
+}
+#if KALV_EDITION_B
+// HOOK: until edition B prepares its player slots, its first command (start
+// the mission) is carried out here, in the first frame.
+bool start_command_pending = false;
+void execute_start_command() {
+    if (!start_command_pending) return;
+    start_command_pending = false;
+    load_mission("data/game01.dat", mission_number);
+    deploy_team(local_player, 2);
+}
+#endif
+// HOOK: until the campaign clock paces frames, a frame lasts at least a tick,
+// so that a frame loop with nothing else to wait for still lets time pass.
+void pace_frame() {
+    const ULONG from = game_ticks;
+    while (game_ticks == from)
+        host_idle();
+}
+
+void start_campaign() {
+    front_end_passes = 0;
+#if !KALV_EDITION_B
+    new_game();
+#endif
+    // Edition B starts its own campaign here.
+}
+
+void prepare_players() {
+    reset_mission_counters();
+#if !KALV_EDITION_B
+    setup_players();
+#else
+    // Edition B prepares its player slots here.
+    start_command_pending = true;
+#endif
+}
+
+void run_commands() {
+#if !KALV_EDITION_B
+    if (network_game) {
+        execute_network_commands();
+        return;
+    }
+#else
+    execute_start_command();
+#endif
+    execute_player_commands();
+    // The computer players fill and run their records here.
+}
+
+bool world_moves() {
+#if KALV_EDITION_B
+    return true; // this edition moves the world in every frame
+#else
+    return mission_flags & kMissionRunning;
+#endif
+}
+
+// One mission frame.
+void mission_frame(int frame_number) {
+    if (frame_number > 0) process_mission_input();
+    run_commands();
+    if (world_moves()) update_world();
+    AgeMouseClicks();
+    if (frame_number >= kFirstServingFrame) ServeSoundRequests();
+    // Situation music is chosen here.
+    pace_frame(); // the campaign clock's tick, function keys and pacing
+    // The objectives, the pause key and the end of the mission are checked here.
+    WaitVbi();
+    FrameHook();
+    present_mission_view();
+    if (frame_number == kPaletteFrame) SetPalette(palette);
+    scroll_by_pointer(SWORD(MMouseX), SWORD(MMouseY));
+    scroll_by_pointer(SWORD(MMouseX), SWORD(MMouseY));
+    draw_map_view();
+    draw_things();
+    // The mission panel is drawn here.
+    pick_map_point();
+}
+
+void run_mission() {
+    prepare_players();
+    int frame_number = 0;
+    while (!f10_held() && (mission_flags & kMissionRunning)) {
+        mission_frame(frame_number);
+        if (frame_number < kLastFrameNumber) ++frame_number;
+    }
+    if (music_available) StopMusic();
+    free_mission_files();
+}
+
+} // namespace
+
+void FrameHook() {}
+
+void update_world() {
+    update_wind();
+    update_people();
+    // Items and firing, effects, scenery objects and vehicles move here.
+}
+
+void game_loop() {
+    start_campaign();
+    while (front_end_standin() != kFrontEndQuit) {
+        run_mission();
+        if (f10_held()) continue; // dropped: no roster update, no result screens
+        MouseSwap = 1;
+        MouseOldW = 0;
+        return_team_to_cryo(local_player);
+        // The result screens show here.
+        if (f10_held()) return;
+    }
+}

@@ -1,0 +1,67 @@
+// The files of a mission and the mission-to-file rules: which game file,
+// which map and which palette a mission number names.
+#include "mission/mission_files.h"
+
+#include "library/blocks.h"
+#include "library/sound.h"
+#include "mission/anim.h"
+#include "mission/map.h"
+
+UBYTE* mission_font            = nullptr;
+UBYTE* mission_sprite_data     = nullptr;
+UBYTE* mission_sprite_data_end = nullptr;
+UBYTE* mission_sprites         = nullptr;
+UBYTE* mission_sprites_end     = nullptr;
+
+#if KALV_EDITION_B
+#define KALV_MISSION_SPRITES "data/hspr-0"
+#define KALV_MISSION_SOUND "data/sound-0"
+#else
+#define KALV_MISSION_SPRITES "data/hspr-0-d"
+#define KALV_MISSION_SOUND "data/sound-d"
+#endif
+
+// The end variables beyond the load table's own let the readers of the block,
+// sprite and map files keep every read inside what was loaded.
+LoadFiles mission_files[] = {
+    {"data/hfnt01.dat", &mission_font, nullptr, 0, 0, 0},
+    {"data/map01.dat", &map_data, nullptr, 0, 0, 0},
+    {"data/col01.dat", &tile_kinds, nullptr, 0, 0, 0},
+    {"data/hblk01.dat", &block_records, &block_records_end, 0, 0, 0},
+    {KALV_MISSION_SPRITES ".dat", &mission_sprite_data, &mission_sprite_data_end, 0, 0, 0},
+    {KALV_MISSION_SPRITES ".tab", &mission_sprites, &mission_sprites_end, 0, 0, 0},
+    {"data/hfra-0.ani", &anim_frames, &anim_frames_end, 0, 0, 0},
+    {"data/hele-0.ani", &anim_elements, &anim_elements_end, 0, 0, 0},
+    {"data/hsta-0.ani", &anim_starts, nullptr, 0, 0, 0},
+    {},
+};
+
+LoadFiles mission_sample_files[] = {
+    {KALV_MISSION_SOUND ".dat", &sample_data, nullptr, 0, kLoadDosMemory, 0},
+    {KALV_MISSION_SOUND ".tab", &sample_table, &sample_table_end, 0, 0, 0},
+    {},
+};
+
+// The low-resolution mission loads nothing besides its game file.
+LoadFiles lowres_mission_files[] = {
+    {},
+};
+
+namespace {
+
+// Entry n is (n mod 5) + 1, for missions 0..49.
+constexpr UBYTE kMissionPalettes[50] = {1, 2, 3, 4, 5, 1, 2, 3, 4, 5, 1, 2, 3, 4, 5, 1, 2,
+                                        3, 4, 5, 1, 2, 3, 4, 5, 1, 2, 3, 4, 5, 1, 2, 3, 4,
+                                        5, 1, 2, 3, 4, 5, 1, 2, 3, 4, 5, 1, 2, 3, 4, 5};
+
+} // namespace
+
+bool mission_number_valid(UWORD mission) {
+    return (mission >= 1 && mission <= 50) || (mission >= 90 && mission <= 99);
+}
+
+UBYTE mission_palette(UWORD mission) {
+    // The table covers missions 0..49; mission 50 (and any other) follows the
+    // same rule instead of reading past it.
+    return mission < 50 ? kMissionPalettes[mission] : UBYTE(mission % 5 + 1);
+}

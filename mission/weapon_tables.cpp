@@ -1,0 +1,21 @@
+// The per-kind weapon tables that every part of the game reads.
+#include "mission/item.h"
+
+//                                             0  1  2  3  4  5  6  7  8  9 10 11 12 13 14 15 16 17
+//                                             18 19
+const UBYTE weapon_firearm_class[kWeaponKinds] = {0, 0, 0, 9, 2, 3, 8, 1, 7, 5,
+                                                  0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+const UBYTE weapon_uses_ammo[kWeaponKinds]     = {0, 0, 0, 1, 1, 1, 1, 1, 1, 1,
+                                                  0, 1, 0, 1, 1, 1, 0, 1, 1, 1};
+const UBYTE weapon_use_mode[kWeaponKinds]      = {0, 2, 0, 0, 0, 1, 1, 0, 1, 0,
+                                                  2, 2, 2, 2, 2, 2, 2, 2, 2, 2};
+const UBYTE fire_delay[kWeaponKinds] = {0, 2, 0, 2, 2, 2, 2, 2, 3, 2, 0, 0, 0, 2, 2, 2, 0, 2, 2, 2};
+
+const SWORD weapon_range[kWeaponKinds] = {0,    256, 0,    5120, 1024, 1792, 2816, 4096, 512, 6144,
+                                          4096, 256, 1000, 768,  768,  768,  256,  768,  768, 768};
+const UWORD weapon_unit_price[kWeaponKinds] = {0, 10, 50000, 15000, 2,  2,  10, 2,  1,  2,
+                                               1, 1,  1,     15,    15, 15, 1,  15, 15, 15};
+const SWORD max_ammo[kWeaponKinds]          = {0,  50, 0,   2,   11,  49,  499, 4,   999, 29,
+                                               19, 0,  199, 199, 199, 199, 0,   199, 199, 199};
+const SWORD weapon_weight[kWeaponKinds]     = {0,  100, 100, 3000, 90,  150, 3000, 2500, 3500, 100,
+                                               30, 50,  500, 180,  180, 180, 20,   100,  100,  100};

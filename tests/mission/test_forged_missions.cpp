@@ -1,0 +1,304 @@
+// Every forged mission keeps the game's invariants: its image loads, every
+// thing stands where the map lets it (people on walkable ground, vehicles on
+// lanes, everything on the surface), order lists and objectives name what
+// they should, and the computer players have their squads and scripts.
+#include "library/files.h"
+#include "mission/anim.h"
+#include "mission/map.h"
+#include "mission/mission_files.h"
+#include "tools/forge/anims.h"
+#include "tools/forge/maps.h"
+#include "tools/forge/missions.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <set>
+
+namespace {
+
+// Each mission is forged once for all the checks below.
+const Bytes& forged_image(int mission) {
+    static std::map<int, Bytes> images;
+    auto found = images.find(mission);
+    if (found == images.end()) found = images.emplace(mission, forge_game_image(mission)).first;
+    return found->second;
+}
+
+// Runs a check on every forged mission in turn, with the mission's image in
+// the block and its map loaded.
+class ForgedMissions : public ::testing::Test {
+  protected:
+    void for_each_mission(const std::function<void()>& check) {
+        for (int n : forged_mission_numbers()) {
+            SCOPED_TRACE(testing::Message() << "mission " << n);
+            mission = n;
+            load();
+            if (!HasFatalFailure()) check();
+            unload();
+        }
+    }
+    void load() {
+        image = forged_image(mission);
+        ASSERT_EQ(image.size(), sizeof(MissionState));
+        const char* why = load_game_image(image.data(), ULONG(image.size()));
+        ASSERT_EQ(why, nullptr) << why;
+        const UWORD stored = mission_state.map_number;
+        const int map      = stored == 0 ? 1 : stored;
+        ASSERT_EQ(map, forged_map_number(mission));
+        city              = make_city(map);
+        kinds             = forge_tile_kinds();
+        const Bytes bytes = map_file_bytes(city);
+        map_length        = ULONG(bytes.size());
+        map_data          = MyAlloc(map_length);
+        std::memcpy(map_data, bytes.data(), map_length);
+        ASSERT_EQ(check_map_file(map_data, map_length), nullptr);
+        setup_map_columns(map_data);
+        tile_kinds = kinds.data();
+    }
+    void unload() {
+        MyFree(map_data, map_length);
+        map_data    = nullptr;
+        map_columns = nullptr;
+        tile_kinds  = nullptr;
+    }
+
+    UBYTE ground_kind(const Thing& t) const { return kinds[block_at(t.x, t.y, 0)]; }
+    bool on_surface(const Thing& t) const { return find_surface_height(t.x, t.y, t.z) == t.z; }
+    bool cell_walkable(int x, int y) const { return walkable(city.at(x, y).use); }
+
+    int mission = 0;
+    Bytes image;
+    City city;
+    std::array<uint8_t, kForgeBlockKinds> kinds{};
+    ULONG map_length = 0;
+};
+
+TEST_F(ForgedMissions, PeopleStandOnWalkableGroundAndCarryTheirItems) {
+    for_each_mission([&] {
+        std::set<UBYTE> classes;
+        for (const PersonRecord& p : mission_state.people) {
+            if (p.type == THING_FREE) continue;
+            SCOPED_TRACE(person_number(handle_of(&p)));
+            classes.insert(p.class_);
+            EXPECT_TRUE(p.flags & kThingLinked);
+            EXPECT_TRUE(on_surface(reinterpret_cast<const Thing&>(p)));
+            EXPECT_EQ(map_box_solid(p.x, p.y, p.z), 0);
+            EXPECT_TRUE(cell_walkable(p.x >> 8, p.y >> 8));
+            EXPECT_NE(ground_kind(reinterpret_cast<const Thing&>(p)), 10); // not in water
+            for (UWORD h = p.first_item; h != 0; h = item_at(h)->next_item) {
+                const ItemRecord* item = item_at(h);
+                ASSERT_NE(item, nullptr);
+                EXPECT_EQ(item->carrier, handle_of(&p));
+                EXPECT_TRUE(item->flags & kItemHeld);
+                EXPECT_EQ(item->x, p.x);
+            }
+        }
+        if (!network_mission(mission)) {
+            for (UBYTE c : {kClassCivilian, kClassAgent, kClassPolice, kClassGuard, kClassCriminal})
+                EXPECT_TRUE(classes.count(c)) << int(c);
+        }
+    });
+}
+
+TEST_F(ForgedMissions, VehiclesParkOnLanesAndEverythingRestsOnTheSurface) {
+    for_each_mission([&] {
+        int vehicles = 0;
+        for (const VehicleRecord& v : mission_state.vehicles) {
+            if (v.type == THING_FREE) continue;
+            ++vehicles;
+            const Thing& t   = reinterpret_cast<const Thing&>(v);
+            const UBYTE kind = ground_kind(t);
+            EXPECT_TRUE(kind >= 6 && kind <= 9) << int(kind);
+            static constexpr UBYTE kLaneFacing[4] = {192, 64, 0, 128}; // kinds 6..9
+            EXPECT_EQ(v.facing, kLaneFacing[kind - 6]);
+            EXPECT_TRUE(on_surface(t));
+            EXPECT_NE(kVehicleTypeFirstState[1], 0);
+        }
+        EXPECT_GE(vehicles, 8);
+        for (const ItemRecord& i : mission_state.items) {
+            if (i.type == THING_ITEM) {
+                EXPECT_TRUE(on_surface(reinterpret_cast<const Thing&>(i)));
+                EXPECT_LT(i.state, kWeaponKinds);
+            }
+        }
+        int doors = 0;
+        for (const ObjectRecord& o : mission_state.objects) {
+            if (o.type == THING_OBJECT) {
+                EXPECT_TRUE(on_surface(reinterpret_cast<const Thing&>(o)));
+                doors += o.state == OBJECT_DOOR_CLOSED;
+            }
+        }
+        EXPECT_GT(doors, 0);
+    });
+}
+
+TEST_F(ForgedMissions, OrderListsWalkToWalkableCellsAndRepeat) {
+    for_each_mission([&] {
+        for (const PersonRecord& p : mission_state.people) {
+            if (p.type == THING_FREE || p.first_order == 0) continue;
+            EXPECT_EQ(p.first_order % 8, 0);
+            EXPECT_EQ(p.state, PERSON_FOLLOW_ORDERS);
+            UWORD offset = p.first_order;
+            int steps    = 0;
+            for (; offset != 0 && steps < kOrderCount; ++steps) {
+                const OrderEntry* e = order_at(offset);
+                ASSERT_NE(e, nullptr);
+                if (e->op == kOrderWalk) {
+                    EXPECT_TRUE(cell_walkable(e->x / 2, e->y / 2));
+                }
+                offset = e->next;
+            }
+            EXPECT_LT(steps, kOrderCount);
+            EXPECT_GE(steps, 2);
+        }
+    });
+}
+
+TEST_F(ForgedMissions, ObjectivesNameThingsOfTheirKindAndCanBeMet) {
+    for_each_mission([&] {
+        if (network_mission(mission)) {
+            for (const Objective& o : mission_state.objectives)
+                EXPECT_EQ(+o.kind, 0);
+            return;
+        }
+        int open = 0;
+        for (const Objective& o : mission_state.objectives) {
+            switch (o.kind) {
+            case OBJECTIVE_NONE: continue;
+            case OBJECTIVE_PERSUADE:
+            case OBJECTIVE_ASSASSINATE: ASSERT_NE(person_at(o.target), nullptr); break;
+            case OBJECTIVE_TAKE_WEAPON: {
+                const ItemRecord* item = item_at(o.target);
+                ASSERT_NE(item, nullptr);
+                EXPECT_EQ(item->type, THING_ITEM);
+                EXPECT_EQ(item->carrier, 0);
+                break;
+            }
+            case OBJECTIVE_DESTROY_CAR:
+            case OBJECTIVE_USE_VEHICLE: ASSERT_NE(vehicle_at(o.target), nullptr); break;
+            case OBJECTIVE_EVACUATE: EXPECT_TRUE(cell_walkable(o.x >> 8, o.y >> 8)); break;
+            case OBJECTIVE_ELIMINATE_AGENTS: EXPECT_GE(rival_count(mission), 1); break;
+            case OBJECTIVE_KILL_POLICE: break;
+            default: ADD_FAILURE() << "objective kind " << o.kind << " cannot be met"; break;
+            }
+            if (const Thing* t = thing_at(o.target)) {
+                EXPECT_NE(t->type, THING_FREE);
+            }
+            EXPECT_EQ(+o.done, 0);
+            ++open;
+        }
+        EXPECT_GE(open, 1);
+    });
+}
+
+TEST_F(ForgedMissions, PlayersHaveTheirPersonsAndRivalsTheirScripts) {
+    for_each_mission([&] {
+        const int players_in_play = network_mission(mission) ? 8 : 1 + rival_count(mission);
+        for (int p = 0; p < players_in_play; ++p)
+            for (int i = 0; i < 8; ++i) {
+                const PersonRecord& person = mission_state.people[8 * p + i];
+                EXPECT_EQ(person.type, THING_PERSON);
+                EXPECT_EQ(person.class_, kClassAgent);
+                EXPECT_EQ(person.pose, kBodyAgent);
+            }
+        const AiSettings& s = mission_state.ai_settings;
+        if (network_mission(mission)) {
+            EXPECT_EQ(s.player_count, 0);
+            return;
+        }
+        EXPECT_EQ(s.player_count, players_in_play);
+        EXPECT_EQ(s.agents_per_player, 4);
+        EXPECT_LE(s.difficulty, 3);
+        int chains = 0;
+        for (int i = 1; i < kAiStepCount; ++i) {
+            const AiStep& step = mission_state.ai_steps[i];
+            if (step.kind == 0) continue;
+            EXPECT_LE(+step.kind, STEP_DESTROY_VEHICLE);
+            EXPECT_LT(+step.parent, i);
+            chains += step.parent == 0;
+            if (step.next != 0) {
+                EXPECT_EQ(+mission_state.ai_steps[step.next].parent, i);
+            }
+        }
+        EXPECT_GE(chains, 2);
+    });
+}
+
+TEST(ForgedMaps, EveryMapHasRoadsCrossingsWaterDoorsAndBuildingsOfSeveralHeights) {
+    for (int n = 1; n <= kForgedMaps; ++n) {
+        SCOPED_TRACE(n);
+        const City city = make_city(n);
+        std::set<CellUse> uses;
+        std::set<int> heights;
+        for (const CityCell& c : city.cells) {
+            uses.insert(c.use);
+            int h = 0;
+            while (h + 1 < kCityLevels && c.blocks[size_t(h + 1)] != 0)
+                ++h;
+            if (c.use == CellUse::Building) heights.insert(h);
+        }
+        for (CellUse u : {CellUse::Road, CellUse::Crossing, CellUse::Water, CellUse::Door,
+                          CellUse::Building, CellUse::Floor, CellUse::Grass})
+            EXPECT_TRUE(uses.count(u)) << int(u);
+        EXPECT_GE(heights.size(), 3u);
+        EXPECT_FALSE(city.signals.empty());
+        const Bytes bytes = map_file_bytes(city);
+        EXPECT_EQ(check_map_file(bytes.data(), ULONG(bytes.size())), nullptr);
+        EXPECT_LT(bytes.size(), 60000u); // cells share their columns
+    }
+}
+
+TEST(ForgedMaps, TheBlockFileDrawsEveryBlockTheMapsUse) {
+    const Bytes file = forge_block_file();
+    const auto kinds = forge_tile_kinds();
+    auto part_offset = [&](int block, int part) {
+        ULONG v;
+        std::memcpy(&v, file.data() + block * 24 + part * 4, 4);
+        return v;
+    };
+    for (int block = 0; block < 256; ++block) {
+        int parts = 0;
+        for (int part = 0; part < 6; ++part) {
+            const ULONG offset = part_offset(block, part);
+            if (offset == 0) continue;
+            ++parts;
+            EXPECT_LE(offset + 320, file.size());
+        }
+        if (kinds[size_t(block)] != 0) {
+            EXPECT_EQ(parts, 6) << block; // every drawn block shows all six parts
+        }
+    }
+}
+
+TEST(ForgedAnimations, EveryAnimationNumberLeadsToAValidCycle) {
+    AnimFiles files    = forge_animation_files();
+    anim_frames        = files.frames.data();
+    anim_frames_end    = anim_frames + files.frames.size();
+    anim_elements      = files.elements.data();
+    anim_elements_end  = anim_elements + files.elements.size();
+    anim_starts        = files.starts.data();
+    anim_starts_length = ULONG(files.starts.size());
+    EXPECT_EQ(check_animation_files(), nullptr);
+    EXPECT_EQ(anim_start_count(), ULONG(kForgedAnimations));
+    // Stepping from any start reaches the last frame and returns to the start.
+    for (UWORD a : {UWORD(1), UWORD(75), UWORD(204), UWORD(390), UWORD(kBodyPolice + 24),
+                    UWORD(kDoorAnimations + 2), UWORD(1951), UWORD(2047)}) {
+        Thing t{};
+        t.frame           = anim_start(a);
+        const UWORD start = t.frame;
+        int steps         = 0;
+        while (step_animation(&t) == 0 && steps < 100)
+            ++steps;
+        EXPECT_LT(steps, 100) << a;
+        step_animation(&t);
+        EXPECT_EQ(t.frame, start) << a;
+    }
+    anim_frames = anim_frames_end = anim_elements = anim_elements_end = anim_starts = nullptr;
+    anim_starts_length                                                              = 0;
+}
+
+} // namespace

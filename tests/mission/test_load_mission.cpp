@@ -1,0 +1,301 @@
+// Loading missions from a forged data set: every mission loads and its squad
+// is deployed from the roster; the load-time preparation; and damaged game
+// images and maps are refused with a message through the fatal exit, never a
+// crash.
+#include "frontend/campaign.h"
+#include "frontend/load_tables.h"
+#include "library/files.h"
+#include "library/screen.h"
+#include "library/sound.h"
+#include "mission/anim.h"
+#include "mission/items_carried.h"
+#include "mission/map.h"
+#include "mission/mission_files.h"
+#include "tools/forge/anims.h"
+#include "tools/forge/forge.h"
+#include "tools/forge/missions.h"
+
+#include "host/dos.h"
+#include "host/dpmi.h"
+#include "host/machine.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ProgramEnded {
+    int code;
+};
+[[noreturn]] void throw_end(int code) {
+    throw ProgramEnded{code};
+}
+
+fs::path forged_root;
+
+class LoadMission : public ::testing::Test {
+  protected:
+    // The mission's own files come from the forge; the display set, font and
+    // sprites are small stand-ins of the right shapes. Some game files are
+    // packed, as the forge stores them all.
+    static void SetUpTestSuite() {
+        char templ[] = "/tmp/kalv_missions_XXXXXX";
+        ASSERT_NE(mkdtemp(templ), nullptr);
+        forged_root = fs::canonical(templ);
+        ForgeContext ctx{forged_root.string()};
+        auto put = [&](const std::string& name, const Bytes& bytes, bool pack = false) {
+            ctx.write(Install::A, name, bytes, pack);
+        };
+        for (int n : forged_mission_numbers()) {
+            char name[32];
+            std::snprintf(name, sizeof name, "data/game%02d.dat", n);
+            put(name, forge_game_image(n), n % 10 == 3);
+        }
+        for (int n = 1; n <= kForgedMaps; ++n) {
+            char name[32];
+            std::snprintf(name, sizeof name, "data/map%02d.dat", n);
+            put(name, map_file_bytes(make_city(n)), n == 2);
+            std::snprintf(name, sizeof name, "data/hpal%02d.dat", n);
+            put(name, palette_file(n));
+        }
+        const auto kinds = forge_tile_kinds();
+        put("data/col01.dat", Bytes(kinds.begin(), kinds.end()));
+        put("data/hblk01.dat", forge_block_file());
+        const AnimFiles anims = forge_animation_files();
+        put("data/hfra-0.ani", anims.frames);
+        put("data/hele-0.ani", anims.elements);
+        put("data/hsta-0.ani", anims.starts);
+        // One 16 x 8 planar sprite per table entry, two pointer shapes.
+        const Bytes sprite = {0, 0, 0, 0, 0, 6, 16, 8, 0, 0, 0, 0};
+        put("data/hspr-0-d.tab", Bytes(sprite.begin(), sprite.begin() + 6));
+        put("data/hspr-0-d.dat", Bytes(16 * 2 * 5, 0));
+        put("data/hfnt01.dat", Bytes(1024, 0));
+        for (const char* set : {"h", "l"}) {
+            put(std::string("data/") + set + "pointer.tab", sprite);
+            put(std::string("data/") + set + "pointer.dat", Bytes(1000, 0));
+            put(std::string("data/") + set + "req.dat", Bytes(10240, 0));
+            put(std::string("data/") + set + "pal01.dat", palette_file(1));
+        }
+        fs::create_directories(forged_root / "c");
+    }
+    // A palette whose bytes tell its number.
+    static Bytes palette_file(int n) { return Bytes(768, UBYTE(n * 7)); }
+    static void TearDownTestSuite() { fs::remove_all(forged_root); }
+
+    void SetUp() override {
+        old_cwd = fs::current_path();
+        fs::current_path(forged_root / "kalvoren");
+        host_reset((forged_root / "c").string());
+        dos_reset();
+        dpmi_reset();
+        SetProgramEnd(throw_end);
+        ScreenMode        = kScreenHires;
+        effects_available = 0;
+        network_game      = 0;
+        LoadAllData(hires_display_files);
+        clear_mission_state();
+        new_game();
+    }
+    void TearDown() override {
+        free_mission_files();
+        FreeAllData(hires_display_files);
+        SetProgramEnd(nullptr);
+        dos_reset();
+        fs::current_path(old_cwd);
+        for (const char* name : {"data/gamx01.dat", "data/map77.dat"})
+            fs::remove(forged_root / "kalvoren" / name);
+    }
+
+    // Runs a load that must end the program; returns what it printed.
+    std::string expect_refusal(const std::function<void()>& load) {
+        testing::internal::CaptureStdout();
+        int code = -1;
+        try {
+            load();
+        } catch (const ProgramEnded& e) {
+            code = e.code;
+        }
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(code, 1) << out;
+        free_mission_files();
+        return out;
+    }
+    void write(const std::string& name, const Bytes& bytes) {
+        std::ofstream(forged_root / "kalvoren" / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+
+    fs::path old_cwd;
+};
+
+void expect_squad_deployed(int first) {
+    for (int i = 0; i < 8; ++i) {
+        const PersonRecord& p = mission_state.people[first + i];
+        SCOPED_TRACE(first + i);
+        if (i >= 4) {
+            EXPECT_EQ(p.type, THING_FREE);
+            continue;
+        }
+        EXPECT_EQ(p.type, THING_PERSON);
+        EXPECT_EQ(p.class_, kClassAgent);
+        EXPECT_EQ(p.person_flags, kPersonSquad);
+        EXPECT_EQ(p.state, PERSON_IDLE);
+        EXPECT_EQ(p.health, 16);
+        EXPECT_EQ(p.mods, kFullMods);
+        EXPECT_EQ(p.base_speed, 64);
+        EXPECT_EQ(p.brain.level, 128);
+        ASSERT_EQ(count_carried_items(&p), 1);
+        const ItemRecord* gun = get_carried_item(&p, 1);
+        EXPECT_EQ(gun->state, WEAPON_MINI_GUN);
+        EXPECT_EQ(gun->health, 499);
+        EXPECT_EQ(gun->carrier, handle_of(&p));
+        EXPECT_TRUE(gun->flags & kItemHeld);
+    }
+}
+
+TEST_F(LoadMission, EveryForgedMissionLoadsAndDeploysTheSquad) {
+    for (int n : forged_mission_numbers()) {
+        SCOPED_TRACE(n);
+        new_game();
+        mission_number = UWORD(n);
+        setup_players();
+        load_mission("data/game01.dat", UWORD(n));
+        char map_name[32];
+        std::snprintf(map_name, sizeof map_name, "data/map%02d.dat", forged_map_number(n));
+        EXPECT_STREQ(mission_files[kMissionMap].FName, map_name);
+        ASSERT_NE(map_columns, nullptr);
+        EXPECT_EQ(mission_number, n);
+        EXPECT_GE(mission_state.view_bounds[1], 18);
+        EXPECT_EQ(mission_state.mission_wind.speed, 16);
+        EXPECT_EQ(mission_state.vehicles[0].health, 600); // the first parked car is of type 1
+        deploy_team(0, 2);
+        expect_squad_deployed(0);
+        // The agents still stand on ground the map gives them.
+        const PersonRecord& a = mission_state.people[0];
+        EXPECT_EQ(find_surface_height(a.x, a.y, a.z), a.z);
+        EXPECT_EQ(check_game_image(), nullptr); // deployment keeps the cell lists sound
+        free_mission_files();
+        EXPECT_EQ(map_columns, nullptr);
+    }
+}
+
+TEST_F(LoadMission, MissionThirteenReadsMapOneAndPaletteFour) {
+    load_mission("data/game01.dat", 13);
+    EXPECT_STREQ(mission_files[kMissionMap].FName, "data/map01.dat");
+    EXPECT_EQ(palette[0], palette_file(4)[0]);
+    EXPECT_EQ(palette[767], palette_file(4)[767]);
+    EXPECT_EQ(mission_palette(50), 1); // mission 50 does not read past the table
+}
+
+TEST_F(LoadMission, TheLowResolutionMissionLoadsOnlyItsGameFile) {
+    FreeAllData(hires_display_files);
+    ScreenMode = kScreenLowres;
+    LoadAllData(lowres_display_files);
+    load_mission("data/game01.dat", 3);
+    EXPECT_EQ(mission_state.map_number, forged_map_number(3));
+    EXPECT_EQ(map_data, nullptr);
+    EXPECT_EQ(anim_frames, nullptr);
+    EXPECT_EQ(block_at(0x2000, 0x2000, 64), 0); // no map: nothing blocks
+    EXPECT_EQ(mission_state.mission_wind.speed, 16);
+    FreeAllData(lowres_display_files);
+    ScreenMode = kScreenHires;
+    LoadAllData(hires_display_files);
+}
+
+TEST_F(LoadMission, MissionEightClearsItsBarrierCells) {
+    load_mission("data/game01.dat", 8);
+    EXPECT_EQ(cell_head(89, 65), 0);
+    EXPECT_EQ(cell_head(82, 57), 0);
+}
+
+TEST_F(LoadMission, AirRaidItemsBecomeUzisAtLoad) {
+    Bytes image = forge_game_image(1);
+    auto* m     = reinterpret_cast<MissionState*>(image.data());
+    int changed = -1;
+    for (int i = 0; i < kItemCount; ++i)
+        if (m->items[i].type == THING_ITEM) {
+            m->items[i].state = WEAPON_AIR_RAID_COM;
+            changed           = i;
+            break;
+        }
+    ASSERT_GE(changed, 0);
+    write("data/gamx01.dat", image);
+    load_mission("data/gamx01.dat", 1);
+    EXPECT_EQ(mission_state.items[changed].state, WEAPON_UZI);
+}
+
+TEST_F(LoadMission, DamagedGameImagesAreRefused) {
+    struct Case {
+        const char* what;
+        std::function<void(Bytes&)> damage;
+    };
+    const Case cases[] = {
+        {"one byte too long", [](Bytes& b) { b.push_back(0); }},
+        {"one byte too short", [](Bytes& b) { b.pop_back(); }},
+        {"a cell head outside the things",
+         [](Bytes& b) { reinterpret_cast<MissionState*>(b.data())->cell_heads[300] = 0xFFF0; }},
+        {"a cyclic cell list",
+         [](Bytes& b) {
+             auto* m           = reinterpret_cast<MissionState*>(b.data());
+             m->people[0].next = person_handle(0);
+         }},
+        {"a leader off a record boundary",
+         [](Bytes& b) { reinterpret_cast<MissionState*>(b.data())->people[70].leader = 0x0005; }},
+        {"an order offset outside the area",
+         [](Bytes& b) {
+             reinterpret_cast<MissionState*>(b.data())->people[70].first_order = 16384;
+         }},
+        {"an order offset off an entry",
+         [](Bytes& b) { reinterpret_cast<MissionState*>(b.data())->orders[1].next = 13; }},
+        {"an item of an unknown kind",
+         [](Bytes& b) {
+             for (ItemRecord& i : reinterpret_cast<MissionState*>(b.data())->items)
+                 if (i.type == THING_ITEM) {
+                     i.state = 40;
+                     break;
+                 }
+         }},
+        {"too many computer players",
+         [](Bytes& b) { reinterpret_cast<MissionState*>(b.data())->ai_settings.player_count = 9; }},
+        {"a map number past two digits",
+         [](Bytes& b) { reinterpret_cast<MissionState*>(b.data())->map_number = 150; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes image = forge_game_image(1);
+        c.damage(image);
+        write("data/gamx01.dat", image);
+        const std::string out = expect_refusal([] { load_mission("data/gamx01.dat", 1); });
+        EXPECT_NE(out.find("data/gamx01.dat is damaged"), std::string::npos) << out;
+    }
+}
+
+TEST_F(LoadMission, DamagedMapsMissingFilesAndUnknownMissionsAreRefused) {
+    Bytes image                                               = forge_game_image(1);
+    reinterpret_cast<MissionState*>(image.data())->map_number = 77;
+    write("data/gamx01.dat", image);
+    Bytes map        = map_file_bytes(make_city(1));
+    const ULONG past = ULONG(map.size());
+    std::memcpy(map.data() + 12 + 4 * 1000, &past, 4);
+    write("data/map77.dat", map);
+    std::string out = expect_refusal([] { load_mission("data/gamx01.dat", 1); });
+    EXPECT_NE(out.find("data/map77.dat is damaged"), std::string::npos) << out;
+
+    out = expect_refusal([] { load_mission("data/gamx01.dat", 2); });
+    EXPECT_NE(out.find("data/gamx02.dat not found"), std::string::npos) << out;
+
+    for (UWORD n : {0, 51, 89, 100, 65535}) {
+        out = expect_refusal([n] { load_mission("data/game01.dat", n); });
+        EXPECT_NE(out.find("does not exist"), std::string::npos) << n;
+    }
+}
+
+} // namespace

@@ -1,0 +1,120 @@
+// Forge step: the map blocks as they are drawn ("data/hblk01.dat"): 256 block
+// records, then the 32 x 16 parts of each block's 64 x 48 picture. The
+// pictures are simple shaded cubes: a top face and two side faces, roads with
+// lane marks, water, grass, and walls with windows.
+#include "tools/forge/display_data.h"
+#include "tools/forge/maps.h"
+#include "tools/forge/pictures.h"
+
+#include <optional>
+
+namespace {
+
+constexpr int kBlockWidth = 64, kBlockHeight = 48, kPartWidth = 32, kPartRows = 16;
+constexpr size_t kRecordBytes = 24, kPartBytes = 320;
+
+struct Look {
+    int top, left, right;
+    int mark     = -1; // top-face marking colour (lanes, ripples)
+    bool windows = false;
+};
+
+std::optional<Look> look_of(int block) {
+    switch (block) {
+    case kBlockPavement: return Look{kLightGrey, kDarkGrey, kDarkGrey};
+    case kBlockRoadWest:
+    case kBlockRoadEast:
+    case kBlockRoadSouth:
+    case kBlockRoadNorth: return Look{kDarkGrey, kBlack, kBlack, kWhite};
+    case kBlockWater: return Look{kBlue, kDarkBlue, kDarkBlue, kCyan};
+    case kBlockCrossing: return Look{kDarkGrey, kBlack, kBlack, kYellow};
+    case kBlockSignalBase: return Look{kDarkGrey, kBlack, kBlack, kRed};
+    case kBlockGrass: return Look{kGreen, kDarkGreen, kDarkGreen};
+    case kBlockFloor: return Look{kBrown, kDarkRed, kDarkRed};
+    default: break;
+    }
+    if (block >= kBlockWallFirst && block <= kBlockWallLast) {
+        static constexpr int kWallTops[8] = {kLightGrey, kBrown,    kDarkCyan, kPurple,
+                                             kDarkRed,   kDarkGrey, kCyan,     kMagenta};
+        return Look{kWallTops[block - kBlockWallFirst], kDarkGrey, kBlack, -1, true};
+    }
+    return std::nullopt;
+}
+
+// Half-width of the top face's diamond at row y (0..31).
+int diamond_span(int y) {
+    return y < 16 ? y : 31 - y;
+}
+
+Picture block_picture(int block, const Look& look) {
+    Picture p(kBlockWidth, kBlockHeight);
+    for (int y = 0; y < kBlockHeight; ++y)
+        for (int x = 0; x < kBlockWidth; ++x) {
+            const bool top =
+                y < 32 && x >= 30 - 2 * diamond_span(y) && x <= 33 + 2 * diamond_span(y);
+            if (top) {
+                // Marks: a line across the middle of roads, ripples on water.
+                const bool mark = look.mark >= 0 && (y == 15 || y == 16) && (x / 4) % 2 == 0;
+                p.set(x, y, mark ? look.mark : look.top);
+                continue;
+            }
+            const int d2 = 47 - y;
+            const bool side =
+                (y >= 16 && y < 32) || (y >= 32 && x >= 30 - 2 * d2 && x <= 33 + 2 * d2);
+            if (!side) continue;
+            int colour = x < 32 ? look.left : look.right;
+            if (look.windows && y >= 24 && y < 44 && x % 6 >= 2 && x % 6 < 4 && y % 8 < 4)
+                colour = (x + y + block) % 3 ? kYellow : kCyan;
+            p.set(x, y, colour);
+        }
+    return p;
+}
+
+// One 32 x 16 part: per row a mask (1 transparent, bit 7 of byte 0 is pixel 0)
+// and four plane bit rows; empty when every pixel is transparent.
+Bytes part_bytes(const Picture& p, int part) {
+    const int x0 = (part / 3) * kPartWidth, y0 = (part % 3) * kPartRows;
+    Bytes out;
+    bool any = false;
+    for (int y = y0; y < y0 + kPartRows; ++y) {
+        uint8_t row[20] = {};
+        for (int x = 0; x < kPartWidth; ++x) {
+            const int c       = p.at(x0 + x, y);
+            const uint8_t bit = uint8_t(0x80 >> (x % 8));
+            if (c == kClear) {
+                row[x / 8] |= bit;
+                continue;
+            }
+            any = true;
+            for (int plane = 0; plane < 4; ++plane)
+                if (c & (1 << plane)) row[4 + 4 * plane + x / 8] |= bit;
+        }
+        out.insert(out.end(), row, row + 20);
+    }
+    return any ? out : Bytes{};
+}
+
+} // namespace
+
+Bytes forge_block_file() {
+    Bytes out(256 * kRecordBytes, 0);
+    for (int block = 0; block < 256; ++block) {
+        const auto look = look_of(block);
+        if (!look) continue;
+        const Picture picture = block_picture(block, *look);
+        for (int part = 0; part < 6; ++part) {
+            const Bytes bytes = part_bytes(picture, part);
+            if (bytes.empty()) continue;
+            const uint32_t offset = uint32_t(out.size());
+            for (int i = 0; i < 4; ++i)
+                out[size_t(block) * kRecordBytes + size_t(part) * 4 + size_t(i)] =
+                    uint8_t(offset >> (8 * i));
+            out.insert(out.end(), bytes.begin(), bytes.end());
+        }
+    }
+    return out;
+}
+
+FORGE_STEP(blocks, 310) {
+    ctx.write_both("data/hblk01.dat", forge_block_file(), true);
+}

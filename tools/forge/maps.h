@@ -1,0 +1,75 @@
+// The forge's cities: a small model of each map (what every cell is used for,
+// its blocks level by level), from which the map files are written and on
+// which the missions place their people, vehicles, items and scenery.
+#pragma once
+
+#include "tools/forge/forge.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+// Block numbers of the forged block set, and their tile kinds (col01.dat).
+enum ForgeBlock : uint8_t {
+    kBlockEmpty      = 0,
+    kBlockPavement   = 5,
+    kBlockRoadWest   = 6, // one-way lane toward -x
+    kBlockRoadEast   = 7, // toward +x
+    kBlockRoadSouth  = 8, // toward +y
+    kBlockRoadNorth  = 9, // toward -y
+    kBlockWater      = 10,
+    kBlockCrossing   = 11,
+    kBlockGrass      = 17,
+    kBlockFloor      = 18,
+    kBlockWallFirst  = 20, // 20..27: building walls of several colours
+    kBlockWallLast   = 27,
+    kBlockSignalBase = 118, // a crossing under a traffic signal
+};
+constexpr int kForgeBlockKinds = 256;
+// The tile kind of every block number.
+std::array<uint8_t, kForgeBlockKinds> forge_tile_kinds();
+
+// What a map cell is used for.
+enum class CellUse : uint8_t {
+    Edge,
+    Pavement,
+    Road,
+    Crossing,
+    Water,
+    Grass,
+    Building,
+    Floor,
+    Door
+};
+
+constexpr int kCityColumns = 128, kCityRows = 96, kCityLevels = 12;
+// The walking and driving height: the top of the level-0 ground blocks.
+constexpr int kGroundZ = 128;
+
+struct CityCell {
+    CellUse use    = CellUse::Edge;
+    uint8_t facing = 0; // roads: the lane's direction; doors: the wall's direction
+    std::array<uint8_t, kCityLevels> blocks{};
+};
+
+struct City {
+    int number                  = 0;
+    std::vector<CityCell> cells = std::vector<CityCell>(kCityColumns * kCityRows);
+    CityCell& at(int x, int y) { return cells[size_t(y * kCityColumns + x)]; }
+    const CityCell& at(int x, int y) const { return cells[size_t(y * kCityColumns + x)]; }
+    // Crossing cells where a traffic signal stands (its block is the signal base).
+    std::vector<std::pair<int, int>> signals;
+};
+
+constexpr int kForgedMaps = 5;
+City make_city(int map_number); // 1..kForgedMaps
+// The map file: header, one column offset per cell, shared columns.
+Bytes map_file_bytes(const City& city);
+
+// The block file: 256 block records and the parts of every drawn block.
+Bytes forge_block_file();
+
+// Cells of the city grid: roads run along rows and columns whose index
+// modulo kRoadPitch is 8 or 9 (two one-way lanes).
+constexpr int kRoadPitch = 14;
+bool walkable(CellUse use); // ground that people stand on (not water, not inside walls)

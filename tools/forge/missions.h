@@ -1,0 +1,82 @@
+// The forge's missions: one game image ("data/game%02d.dat") per mission
+// number 1..50 and 90..99, built in the game's own mission-state block with
+// the game's own cell-list routines, on the city of the mission's map.
+#pragma once
+
+#include "mission/state.h"
+#include "tools/forge/maps.h"
+
+#include <initializer_list>
+#include <utility>
+#include <vector>
+
+// The mission numbers that have files.
+std::vector<int> forged_mission_numbers();
+// The map a mission plays on (1..kForgedMaps). The image of mission 13 stores
+// map number 0, which the game reads as map 1.
+int forged_map_number(int mission);
+// Builds a mission into mission_state (cleared first) and returns its image.
+Bytes forge_game_image(int mission);
+
+// The forge's own deterministic dice (never the game's random numbers).
+struct ForgeDice {
+    uint32_t state;
+    explicit ForgeDice(uint32_t seed) : state(seed * 2246822519u + 374761393u) {}
+    int roll(int n) {
+        state = state * 1664525u + 1013904223u;
+        return int((state >> 16) % uint32_t(n));
+    }
+};
+
+// Places things on a city into mission_state.
+class MissionBuilder {
+  public:
+    MissionBuilder(int mission, const City& city);
+
+    int mission() const { return mission_; }
+    const City& city() const { return city_; }
+    ForgeDice& dice() { return dice_; }
+
+    // A free cell whose use is one of `uses`, far enough from the map's edge;
+    // each cell is handed out once.
+    std::pair<int, int> take_cell(std::initializer_list<CellUse> uses);
+    bool cell_taken(int x, int y) const;
+    void mark_taken(int x, int y);
+
+    PersonRecord* person(int number, UBYTE class_bits, UWORD body, SWORD x, SWORD y, UBYTE state);
+    ItemRecord* lying_item(UBYTE kind, SWORD x, SWORD y);
+    ItemRecord* carried_item(PersonRecord* person, UBYTE kind);
+    VehicleRecord* vehicle(int type, int cx, int cy);
+    ObjectRecord* object(UBYTE state, SWORD x, SWORD y, UWORD pose, UBYTE facing, SWORD health);
+    // The next person slot above the players' 64.
+    int take_person_number();
+    // An order list; returns the byte offset of its first entry.
+    UWORD orders(std::initializer_list<OrderEntry> entries);
+
+    // The centre of a cell in world units.
+    static SWORD centre(int cell) { return SWORD(cell * 256 + 128); }
+
+  private:
+    int mission_;
+    const City& city_;
+    ForgeDice dice_;
+    std::vector<bool> taken_;
+    int next_vehicle_ = 0, next_object_ = 0, next_order_ = 1, next_person_ = 64;
+};
+
+// The parts of a mission, in the order they are built.
+void place_players(MissionBuilder& b);
+void place_people(MissionBuilder& b);
+void place_traffic_and_scenery(MissionBuilder& b);
+void set_objectives(MissionBuilder& b);
+void set_computer_players(MissionBuilder& b);
+
+// Order-list operations (person_follow_orders).
+constexpr UBYTE kOrderWalk = 1, kOrderWait = 5, kOrderWander = 9;
+// An order entry that walks to the centre of a cell.
+OrderEntry walk_order(int cx, int cy);
+OrderEntry wait_order(UWORD frames);
+
+bool network_mission(int mission);
+// Number of computer players (rivals) of a single-player mission: players 1..n.
+int rival_count(int mission);

@@ -1,0 +1,109 @@
+// The people of a forged mission: the players' persons (the local squad's
+// start, the rival corporations' squads, or in a network mission eight start
+// places), and the city's civilians, police, guards and criminals with their
+// order lists and weapons.
+#include "tools/forge/anims.h"
+#include "tools/forge/missions.h"
+
+namespace {
+
+constexpr std::initializer_list<CellUse> kOpenGround = {CellUse::Pavement, CellUse::Grass,
+                                                        CellUse::Floor};
+
+// A player's eight persons inside one cell: two rows of four.
+void player_persons(MissionBuilder& b, int player) {
+    const auto [cx, cy] = b.take_cell({CellUse::Pavement});
+    for (int i = 0; i < 8; ++i) {
+        const SWORD x = SWORD(cx * 256 + 32 + 64 * (i % 4));
+        const SWORD y = SWORD(cy * 256 + 64 + 128 * (i / 4));
+        b.person(8 * player + i, kClassAgent, kBodyAgent, x, y, PERSON_IDLE);
+    }
+}
+
+SWORD jitter(MissionBuilder& b) {
+    return SWORD(64 + b.dice().roll(128));
+}
+
+PersonRecord* person_in_cell(MissionBuilder& b, UBYTE class_bits, UWORD body, UBYTE state,
+                             std::initializer_list<CellUse> uses) {
+    const auto [cx, cy] = b.take_cell(uses);
+    return b.person(b.take_person_number(), class_bits, body, SWORD(cx * 256 + jitter(b)),
+                    SWORD(cy * 256 + jitter(b)), state);
+}
+
+void make_wanderer(PersonRecord* p) {
+    p->state = PERSON_WANDER;
+    p->flags16 |= kPersonWanderer;
+}
+
+// Walks between its own cell and another, waiting at each end.
+void give_patrol(MissionBuilder& b, PersonRecord* p) {
+    const auto [ax, ay] = b.take_cell(kOpenGround);
+    const int hx = p->x >> 8, hy = p->y >> 8;
+    const UWORD first = b.orders({walk_order(ax, ay), wait_order(UWORD(30 + b.dice().roll(40))),
+                                  walk_order(hx, hy), wait_order(UWORD(30 + b.dice().roll(40)))});
+    p->state          = PERSON_FOLLOW_ORDERS;
+    p->first_order    = first;
+    p->current_order  = first;
+}
+
+void civilians(MissionBuilder& b, int count) {
+    for (int i = 0; i < count; ++i) {
+        PersonRecord* p = person_in_cell(b, kClassCivilian, kBodyCivilian, PERSON_IDLE,
+                                         {CellUse::Pavement, CellUse::Grass, CellUse::Floor});
+        switch (i % 3) {
+        case 0: make_wanderer(p); break;
+        case 1: give_patrol(b, p); break;
+        default: break;
+        }
+    }
+}
+
+void police(MissionBuilder& b, int count) {
+    for (int i = 0; i < count; ++i) {
+        PersonRecord* p =
+            person_in_cell(b, kClassPolice, kBodyPolice, PERSON_IDLE, {CellUse::Pavement});
+        give_patrol(b, p);
+        b.carried_item(p, i % 2 ? WEAPON_UZI : WEAPON_SHOTGUN);
+    }
+}
+
+void guards(MissionBuilder& b, int count) {
+    for (int i = 0; i < count; ++i) {
+        PersonRecord* p = person_in_cell(b, kClassGuard, kBodyGuard, PERSON_OBSERVING,
+                                         {CellUse::Floor, CellUse::Pavement});
+        p->order        = PERSON_OBSERVING;
+        p->timer        = -1; // observes without end
+        b.carried_item(p, i % 3 ? WEAPON_SHOTGUN : WEAPON_UZI);
+    }
+}
+
+void criminals(MissionBuilder& b, int count) {
+    for (int i = 0; i < count; ++i) {
+        PersonRecord* p = person_in_cell(b, kClassCriminal, kBodyCriminal, PERSON_IDLE,
+                                         {CellUse::Pavement, CellUse::Grass});
+        make_wanderer(p);
+        if (i % 2 == 0) b.carried_item(p, WEAPON_UZI);
+    }
+}
+
+} // namespace
+
+void place_players(MissionBuilder& b) {
+    if (network_mission(b.mission())) {
+        for (int p = 0; p < 8; ++p)
+            player_persons(b, p);
+        return;
+    }
+    player_persons(b, 0);
+    for (int p = 1; p <= rival_count(b.mission()); ++p)
+        player_persons(b, p);
+}
+
+void place_people(MissionBuilder& b) {
+    const int n = b.mission();
+    civilians(b, 30 + n % 10);
+    police(b, 4 + n % 4);
+    guards(b, 3 + n % 5);
+    criminals(b, 2 + n % 4);
+}

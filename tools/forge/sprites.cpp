@@ -1,0 +1,179 @@
+// First versions of the sprite files: the mission's planar sprites, the front
+// end's row-coded pictures and fonts, and the mission font.
+#include "tools/forge/sprites_data.h"
+
+#include "tools/forge/display_data.h"
+#include "tools/forge/glyphs.h"
+
+namespace {
+
+// A standing figure 16 x 24: head, body in `coat`, legs.
+Picture person(int coat, int skin) {
+    Picture p(16, 24);
+    p.disc(7, 3, 2, skin);
+    p.box(4, 6, 8, 9, coat);
+    p.frame(4, 6, 8, 9, kBlack);
+    p.box(5, 15, 2, 8, kDarkGrey);
+    p.box(9, 15, 2, 8, kDarkGrey);
+    return p;
+}
+
+Picture vehicle(int body) {
+    Picture p(32, 20);
+    p.box(2, 6, 28, 9, body);
+    p.frame(2, 6, 28, 9, kBlack);
+    p.box(8, 2, 14, 5, kCyan);
+    p.frame(8, 2, 14, 5, kBlack);
+    p.disc(8, 16, 3, kBlack);
+    p.disc(24, 16, 3, kBlack);
+    return p;
+}
+
+Picture item(int colour, int n) {
+    Picture p(16, 12);
+    p.box(1, 4, 12, 4, colour);
+    p.box(2 + n % 6, 8, 3, 3, colour);
+    p.frame(1, 4, 12, 4, kBlack);
+    return p;
+}
+
+Picture effect(int colour, int size) {
+    Picture p(size, size);
+    p.disc(size / 2, size / 2, size / 2 - 1, colour);
+    p.disc(size / 2, size / 2, size / 4, kYellow);
+    return p;
+}
+
+Picture mission_picture(int n) {
+    if (n < 128) return person(1 + n % 15, n % 3 == 0 ? kBrown : kLightGrey);
+    if (n < 192) return vehicle(1 + n % 15);
+    if (n < 224) return item(1 + n % 15, n);
+    return effect(n % 2 ? kRed : kYellow, n % 3 == 0 ? 8 : 16);
+}
+
+// Front-end pictures, in 320 x 200 pixels and the menu palette.
+constexpr int kFrontYellow = 252, kFrontPanel = 249, kFrontLight = 250, kFrontOrange = 251;
+
+Picture front_arrow(bool right, int colour) {
+    Picture p(15, 10);
+    for (int x = 0; x < 9; ++x) {
+        int half = right ? 8 - x : x;
+        for (int y = 4 - half / 2; y <= 5 + half / 2; ++y)
+            p.set(right ? x + 6 : x, y, colour);
+    }
+    p.box(right ? 0 : 9, 3, 6, 4, colour);
+    return p;
+}
+
+Picture front_pointer() {
+    Picture p(12, 16);
+    p.art(0, 0,
+          {"X...........", "XX..........", "XoX.........", "XooX........", "XoooX.......",
+           "XooooX......", "XoooooX.....", "XooooooX....", "XoooooooX...", "XooooooooX..",
+           "XoooooXXXXX.", "XooXooX.....", "XoX.XooX....", "XX..XooX....", "X....XooX...",
+           ".....XXX...."},
+          {{'X', kBlack}, {'o', kWhite}});
+    return p;
+}
+
+Picture front_picture(int n) {
+    switch (n) {
+    case 5: return front_arrow(false, kFrontLight);
+    case 6: return front_arrow(true, kFrontLight);
+    case 8: return front_arrow(false, kFrontYellow);
+    case 9: return front_arrow(true, kFrontYellow);
+    case 7:
+    case 10: {
+        Picture p(8, 8);
+        p.disc(3, 3, 3, n == 7 ? kFrontLight : kFrontYellow);
+        return p;
+    }
+    case kFrontPointer: return front_pointer();
+    default: break;
+    }
+    if (n >= 64 && n <= 82) { // weapon icons
+        Picture p(24, 12, kFrontPanel);
+        p.box(3, 4, 16, 3, 32 + (n * 37) % 216);
+        p.box(6, 7, 3, 4, 32 + (n * 37) % 216);
+        p.frame(0, 0, 24, 12, kFrontOrange);
+        return p;
+    }
+    Picture p(16, 16, 32 + (n * 53) % 216);
+    p.frame(0, 0, 16, 16, kFrontYellow);
+    return p;
+}
+
+// Front-end fonts by their number 0..7 (first sprite 84 + 137 k): scale and
+// colours, highlighted fonts in yellow.
+struct FontStyle {
+    int scale, ink, shadow;
+};
+constexpr FontStyle kFontStyles[kFrontFonts] = {
+    {1, kWhite, -1},       {1, kLightGrey, -1},       {1, kFrontYellow, kDarkGrey},
+    {1, kCyan, kDarkGrey}, {2, kFrontYellow, kBlack}, {2, kGreen, kBlack},
+    {2, kWhite, kBlack},   {2, 255, kFrontOrange},
+};
+
+Picture front_glyph(int c, const FontStyle& s) {
+    // A cell: the letter with one clear column after it (the texts are drawn
+    // with a spacing of -1 pixel, which leaves one column between letters).
+    int w = 5 * s.scale + 2 + (s.shadow >= 0 ? 1 : 0), h = 9 * s.scale + (s.shadow >= 0 ? 1 : 0);
+    Picture p(w, h);
+    if (s.shadow >= 0) p.letter(1, 1, c, s.shadow, s.scale);
+    p.letter(0, 0, c, s.ink, s.scale);
+    return p;
+}
+
+void add_row_coded(SpriteFile& f, const Picture& p) {
+    f.add(encode_row_coded(p), p.width, p.height);
+}
+
+} // namespace
+
+SpriteFile forge_mission_sprites() {
+    SpriteFile f;
+    for (int n = 0; n < kForgedMissionSprites; ++n) {
+        Picture p = mission_picture(n);
+        f.add(encode_planar(p), p.width, p.height);
+    }
+    return f;
+}
+
+Picture forge_front_picture(int n) {
+    return front_picture(n);
+}
+
+SpriteFile forge_front_sprites() {
+    SpriteFile f;
+    for (int n = 0; n < kFrontFontFirst; ++n)
+        add_row_coded(f, front_picture(n));
+    for (const FontStyle& s : kFontStyles)
+        for (int c = 32; c < 32 + kFrontFontGlyphs; ++c)
+            add_row_coded(f, front_glyph(c, s));
+    return f;
+}
+
+SpriteFile forge_front_font() {
+    SpriteFile f;
+    for (int c = 32; c < 32 + kFrontFontGlyphs; ++c)
+        add_row_coded(f, front_glyph(c, kFontStyles[6]));
+    return f;
+}
+
+FORGE_STEP(sprites, 110) {
+    SpriteFile mission = forge_mission_sprites();
+    ctx.write(Install::A, "data/hspr-0-d.dat", mission.data, true);
+    ctx.write(Install::A, "data/hspr-0-d.tab", mission.table);
+    ctx.write(Install::B, "data/hspr-0.dat", mission.data, true);
+    ctx.write(Install::B, "data/hspr-0.tab", mission.table);
+    SpriteFile front = forge_front_sprites();
+    ctx.write(Install::A, "data/mspr-0-d.dat", front.data, true);
+    ctx.write(Install::A, "data/mspr-0-d.tab", front.table);
+    ctx.write(Install::B, "data/mspr-0.dat", front.data, true);
+    ctx.write(Install::B, "data/mspr-0.tab", front.table);
+    SpriteFile font = forge_front_font();
+    ctx.write_both("data/mfnt-0.dat", font.data);
+    ctx.write_both("data/mfnt-0.tab", font.table);
+    // The mission font has the fixed font's layout.
+    ctx.write_both("data/hfnt01.dat", forge_fixed_font(), true);
+}
