@@ -66,11 +66,11 @@ class StressMission {
         ++frame_;
         for (int p = 0; p < 4; ++p)
             if ((frame_ + 10 * p) % 40 == 0) {
-                CommandRecord& r = command_records[p];
-                r.command_code   = (frame_ / 40) % 2 ? CMD_SQUAD_WALK : CMD_WALK;
-                r.param1         = UWORD(0x0400 + orders_.roll(0x7400));
-                r.param2         = UWORD(0x0400 + orders_.roll(0x5400));
-                r.param3         = 128;
+                CommandRecord& r          = command_records[p];
+                r.command_code            = (frame_ / 40) % 2 ? CMD_SQUAD_WALK : CMD_WALK;
+                r.param1                  = UWORD(0x0400 + orders_.roll(0x7400));
+                r.param2                  = UWORD(0x0400 + orders_.roll(0x5400));
+                r.param3                  = 128;
                 players[p].selected_agent = UBYTE(orders_.roll(4));
             }
         execute_player_commands();
@@ -88,16 +88,16 @@ class StressMission {
     }
 
     void place_person(const City& city, int n, Dice& d) {
-        PersonRecord& p = mission_state.people[n];
+        PersonRecord& p   = mission_state.people[n];
         const auto [x, y] = open_spot(city, d);
-        p.type       = THING_PERSON;
-        p.health     = 16;
-        p.pose       = 1;
-        p.anim       = kNoAnim;
-        p.heart      = {128, 128, 128, 0};
-        p.brain      = p.heart;
-        p.eyes       = p.heart;
-        p.facing     = UBYTE(d.roll(256));
+        p.type            = THING_PERSON;
+        p.health          = 16;
+        p.pose            = 1;
+        p.anim            = kNoAnim;
+        p.heart           = {128, 128, 128, 0};
+        p.brain           = p.heart;
+        p.eyes            = p.heart;
+        p.facing          = UBYTE(d.roll(256));
         p.base_speed = p.saved_base_speed = UBYTE(40 + d.roll(24));
         link_thing(reinterpret_cast<Thing*>(&p), UWORD(x), UWORD(y), kGroundZ);
         if (n < 32 && n % 8 < 4) { // four squads of four
@@ -154,16 +154,15 @@ class StressMission {
         link_thing(reinterpret_cast<Thing*>(&car), UWORD(x * 256 + 128), UWORD(y * 256 + 128),
                    kGroundZ);
         // A driver for half of them (persons 200..211), sent along the road.
-        if (v % 2)
-            return;
+        if (v % 2) return;
         PersonRecord& driver = mission_state.people[200 + v / 2];
         driver.state         = PERSON_GOING;
         driver.order         = PERSON_GOING;
         driver.vehicle       = handle_of(&car);
         driver.flags16 |= kPersonHidden;
-        driver.target_x     = SWORD(car.x + 8 * 256);
-        driver.target_y     = car.y;
-        car.first_occupant  = handle_of(&driver);
+        driver.target_x    = SWORD(car.x + 8 * 256);
+        driver.target_y    = car.y;
+        car.first_occupant = handle_of(&driver);
         move_thing(reinterpret_cast<Thing*>(&driver), car.x, car.y, car.z);
     }
 
@@ -177,9 +176,18 @@ void BM_MissionFrame(benchmark::State& state) {
     StressMission mission;
     for (int i = 0; i < 200; ++i) // everybody under way
         mission.frame();
-    for (auto _ : state)
+    int walking = 0, detouring = 0;
+    for (auto _ : state) {
         mission.frame();
+        for (const PersonRecord& p : mission_state.people) {
+            walking += p.speed != 0;
+            detouring += p.state == PERSON_DETOUR_MINUS || p.state == PERSON_DETOUR_PLUS;
+        }
+    }
     state.SetItemsProcessed(state.iterations());
+    // How busy the crowd was, per frame on average.
+    state.counters["walking"]   = double(walking) / double(state.iterations());
+    state.counters["detouring"] = double(detouring) / double(state.iterations());
 }
 BENCHMARK(BM_MissionFrame)->Unit(benchmark::kMicrosecond);
 

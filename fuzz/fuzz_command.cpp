@@ -25,8 +25,7 @@ UBYTE kinds[256];
 
 // A flat map of pavement with a wall, a pond and a road, loaded once.
 void load_map() {
-    if (map_buffer != nullptr)
-        return;
+    if (map_buffer != nullptr) return;
     map_length = kMapColumnsStart + kMapCells * kMapLevels;
     map_buffer = MyAlloc(map_length);
     std::memset(map_buffer, 0, map_length);
@@ -35,9 +34,8 @@ void load_map() {
         std::memcpy(map_buffer + kMapHeaderBytes + 4 * cell, &offset, 4);
         UBYTE* column = map_buffer + kMapColumnsStart + cell * kMapLevels;
         const ULONG x = cell % kMapColumns, y = cell / kMapColumns;
-        column[0]     = x == 30 ? 10 : y == 40 ? 7 : 5;
-        if (x == 20 && y > 10 && y < 60)
-            column[1] = column[2] = 13;
+        column[0] = x == 30 ? 10 : y == 40 ? 7 : 5;
+        if (x == 20 && y > 10 && y < 60) column[1] = column[2] = 13;
     }
     setup_map_columns(map_buffer);
     for (int b = 0; b < 256; ++b)
@@ -81,11 +79,11 @@ void build_mission() {
         item->state      = UBYTE(i % 20);
         item->health     = SWORD(i - 2);
         if (i < 8) { // the first agent of each player carries one
-            PersonRecord& a    = mission_state.people[8 * i];
-            a.first_item       = handle_of(item);
-            a.weapon           = handle_of(item);
-            item->prev_item    = handle_of(&a);
-            item->carrier      = handle_of(&a);
+            PersonRecord& a = mission_state.people[8 * i];
+            a.first_item    = handle_of(item);
+            a.weapon        = handle_of(item);
+            item->prev_item = handle_of(&a);
+            item->carrier   = handle_of(&a);
             item->flags |= kItemHeld;
         }
     }
@@ -94,14 +92,14 @@ void build_mission() {
     car.state          = 1;
     car.top_speed      = 80;
     link_thing(reinterpret_cast<Thing*>(&car), 0x2080, 0x2080, 128);
-    PersonRecord& d = mission_state.people[1];
-    PersonRecord& e = mission_state.people[2];
-    car.first_occupant = handle_of(&d);
-    d.vehicle          = handle_of(&car);
-    d.next_occupant    = handle_of(&e);
-    e.vehicle          = handle_of(&d);
-    e.next_occupant    = handle_of(&e); // a damaged chain that loops on itself
-    mission_state.people[9].vehicle = 0x5BA7; // a link into no record
+    PersonRecord& d                 = mission_state.people[1];
+    PersonRecord& e                 = mission_state.people[2];
+    car.first_occupant              = handle_of(&d);
+    d.vehicle                       = handle_of(&car);
+    d.next_occupant                 = handle_of(&e);
+    e.vehicle                       = handle_of(&d);
+    e.next_occupant                 = handle_of(&e); // a damaged chain that loops on itself
+    mission_state.people[9].vehicle = 0x5BA7;        // a link into no record
     set_end_pointers();
 }
 
@@ -121,8 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (code == CMD_START_MISSION || code == CMD_SQUAD_START_MISSION)
             command_records[p].command_code = CMD_NONE;
         execute_command(p);
-        if (command_records[p].command_code != CMD_NONE)
-            std::abort();
+        if (command_records[p].command_code != CMD_NONE) std::abort();
         update_people();
         data += 1 + kRecord;
         size -= 1 + kRecord;

@@ -13,9 +13,15 @@ PersonRecord* selected_agent(int p);
 // The marker (person first + 4) when its slot holds a person; else null.
 PersonRecord* team_marker(int p);
 
-inline bool person_dead(const PersonRecord* a) { return (a->flags16 & kPersonDead) != 0; }
-inline bool person_busy(const PersonRecord* a) { return (a->flags16 & kPersonBusy) != 0; }
-inline bool in_squad(const PersonRecord* a) { return (a->person_flags & kPersonSquad) != 0; }
+inline bool person_dead(const PersonRecord* a) {
+    return (a->flags16 & kPersonDead) != 0;
+}
+inline bool person_busy(const PersonRecord* a) {
+    return (a->flags16 & kPersonBusy) != 0;
+}
+inline bool in_squad(const PersonRecord* a) {
+    return (a->person_flags & kPersonSquad) != 0;
+}
 
 // 1 when the item is one of the person's carried chain.
 bool carries_item(const PersonRecord* person, UWORD item);

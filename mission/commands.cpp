@@ -34,18 +34,28 @@ constexpr UBYTE kTakesOrders[kPersonStateCount] = {
     // 30 31 32 33 34 35 36 37 38 39 40 41 42 43 44
     0, 1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1};
 
-constexpr UBYTE kMaxLevel = 255;
+constexpr UBYTE kMaxLevel  = 255;
 constexpr UWORD kKeepLevel = 0xFFFF;
 // The map block under a stretch of track: nobody gets out there.
 constexpr UBYTE kTrackBlock = 2;
 
-SWORD s(UWORD v) { return SWORD(v); }
+SWORD s(UWORD v) {
+    return SWORD(v);
+}
 
-PersonRecord* sel(int p) { return selected_agent(p); }
+PersonRecord* sel(int p) {
+    return selected_agent(p);
+}
 
-void cmd_walk(int p, const CommandRecord& c) { order_walk(sel(p), s(c.param1), s(c.param2), s(c.param3)); }
-void cmd_follow(int p, const CommandRecord& c) { order_follow(sel(p), c.param1); }
-void cmd_pick_up(int p, const CommandRecord& c) { order_pick_up(sel(p), c.param1); }
+void cmd_walk(int p, const CommandRecord& c) {
+    order_walk(sel(p), s(c.param1), s(c.param2), s(c.param3));
+}
+void cmd_follow(int p, const CommandRecord& c) {
+    order_follow(sel(p), c.param1);
+}
+void cmd_pick_up(int p, const CommandRecord& c) {
+    order_pick_up(sel(p), c.param1);
+}
 
 void cmd_select_weapon(int p, const CommandRecord& c) {
     PersonRecord* a   = sel(p);
@@ -67,9 +77,15 @@ void cmd_use_weapon(int p, const CommandRecord& c) {
     followers_fire(a, x, y, z);
 }
 
-void cmd_enter_vehicle(int p, const CommandRecord& c) { order_enter_vehicle(sel(p), c.param1); }
-void cmd_drop_weapon(int p, const CommandRecord& c) { order_drop_weapon(sel(p), c.param1); }
-void cmd_holster(int p, const CommandRecord&) { order_holster(sel(p)); }
+void cmd_enter_vehicle(int p, const CommandRecord& c) {
+    order_enter_vehicle(sel(p), c.param1);
+}
+void cmd_drop_weapon(int p, const CommandRecord& c) {
+    order_drop_weapon(sel(p), c.param1);
+}
+void cmd_holster(int p, const CommandRecord&) {
+    order_holster(sel(p));
+}
 
 LevelChannel& channel_of(PersonRecord* a, UBYTE code) {
     switch (code) {
@@ -81,15 +97,24 @@ LevelChannel& channel_of(PersonRecord* a, UBYTE code) {
 
 void cmd_set_level(int p, const CommandRecord& c) {
     PersonRecord* a = team_person(p, c.param1);
-    if (!person_dead(a))
-        channel_of(a, c.command_code).level = UBYTE(c.param2);
+    if (!person_dead(a)) channel_of(a, c.command_code).level = UBYTE(c.param2);
 }
 
-void cmd_observe(int p, const CommandRecord&) { order_observe(sel(p)); }
-void cmd_self_destruct(int p, const CommandRecord&) { order_self_destruct(sel(p), false); }
-void cmd_max_levels(int p, const CommandRecord&) { order_max_levels(sel(p)); }
-void cmd_run_away(int p, const CommandRecord& c) { order_run_away(sel(p), c.param1, c.param2); }
-void cmd_attack(int p, const CommandRecord& c) { order_attack(sel(p), c.param1, c.param2); }
+void cmd_observe(int p, const CommandRecord&) {
+    order_observe(sel(p));
+}
+void cmd_self_destruct(int p, const CommandRecord&) {
+    order_self_destruct(sel(p), false);
+}
+void cmd_max_levels(int p, const CommandRecord&) {
+    order_max_levels(sel(p));
+}
+void cmd_run_away(int p, const CommandRecord& c) {
+    order_run_away(sel(p), c.param1, c.param2);
+}
+void cmd_attack(int p, const CommandRecord& c) {
+    order_attack(sel(p), c.param1, c.param2);
+}
 
 void cmd_set_levels(int p, const CommandRecord& c) {
     order_set_levels(sel(p), c.param1, c.param2, c.param3);
@@ -97,12 +122,15 @@ void cmd_set_levels(int p, const CommandRecord& c) {
 
 void cmd_select_weapon_kind(int p, const CommandRecord& c) {
     PersonRecord* a = sel(p);
-    if (!person_busy(a))
-        a->weapon = choose_preferred_weapon(a, 0, UBYTE(c.param1));
+    if (!person_busy(a)) a->weapon = choose_preferred_weapon(a, 0, UBYTE(c.param1));
 }
 
-void cmd_stop(int p, const CommandRecord&) { order_stop(sel(p)); }
-void cmd_leave_vehicle(int p, const CommandRecord&) { order_leave_vehicle(sel(p)); }
+void cmd_stop(int p, const CommandRecord&) {
+    order_stop(sel(p));
+}
+void cmd_leave_vehicle(int p, const CommandRecord&) {
+    order_leave_vehicle(sel(p));
+}
 
 // The marker takes the point and the agent follows it there. In single play
 // the marker's slot is empty: the point itself is used, and nothing is
@@ -146,7 +174,10 @@ constexpr CommandAction kSingleActions[kSquadForm] = {
     cmd_leave_vehicle,      // 25
     nullptr,                // 26 spread: only its squad form acts
     cmd_teleport,           // 27
-    nullptr, nullptr, nullptr, nullptr, // 28..31 reserved
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr, // 28..31 reserved
 };
 
 } // namespace
@@ -154,28 +185,26 @@ constexpr CommandAction kSingleActions[kSquadForm] = {
 // ---- Persons of a command ------------------------------------------------------------
 
 PersonRecord* team_person(int p, int i) {
-    if (p < 0 || p >= kCommandPlayers || i < 0 || i > 7)
-        return nullptr;
+    if (p < 0 || p >= kCommandPlayers || i < 0 || i > 7) return nullptr;
     PersonRecord* a = person_by_number(players[p].first_person + i);
     return a != nullptr && a->type == THING_PERSON ? a : nullptr;
 }
 
 PersonRecord* selected_agent(int p) {
-    if (p < 0 || p >= kCommandPlayers)
-        return nullptr;
+    if (p < 0 || p >= kCommandPlayers) return nullptr;
     return team_person(p, SBYTE(players[p].selected_agent));
 }
 
-PersonRecord* team_marker(int p) { return team_person(p, 4); }
+PersonRecord* team_marker(int p) {
+    return team_person(p, 4);
+}
 
 bool carries_item(const PersonRecord* person, UWORD item) {
     UWORD handle = person->first_item;
     for (int n = 0; n < kListWalkLimit && handle != 0; ++n) {
-        if (handle == item)
-            return true;
+        if (handle == item) return true;
         const ItemRecord* i = item_at(handle);
-        if (i == nullptr)
-            return false;
+        if (i == nullptr) return false;
         handle = i->next_item;
     }
     return false;
@@ -184,8 +213,7 @@ bool carries_item(const PersonRecord* person, UWORD item) {
 // ---- Per-agent actions ----------------------------------------------------------------
 
 void order_walk(PersonRecord* a, SWORD x, SWORD y, SWORD z) {
-    if (can_take_order(a))
-        a->state = PERSON_GOING;
+    if (can_take_order(a)) a->state = PERSON_GOING;
     a->order    = PERSON_GOING;
     a->target_x = x;
     a->target_y = y;
@@ -193,32 +221,28 @@ void order_walk(PersonRecord* a, SWORD x, SWORD y, SWORD z) {
 }
 
 void order_follow(PersonRecord* a, UWORD thing) {
-    if (can_take_order(a))
-        a->state = PERSON_FOLLOW;
+    if (can_take_order(a)) a->state = PERSON_FOLLOW;
     a->order     = PERSON_FOLLOW;
     a->state_arg = thing;
 }
 
 void order_pick_up(PersonRecord* a, UWORD item) {
     const UBYTE before = a->state;
-    if (can_take_order(a))
-        a->state = PERSON_GO_TO_THING;
+    if (can_take_order(a)) a->state = PERSON_GO_TO_THING;
     // With a full chain it only walks there, and then goes on as before.
     a->order     = count_carried_items(a) < kCarriedItemsMax ? UBYTE(PERSON_PICK_UP) : before;
     a->state_arg = item;
 }
 
 void order_enter_vehicle(PersonRecord* a, UWORD vehicle) {
-    if (can_take_order(a))
-        a->state = PERSON_GO_TO_THING;
+    if (can_take_order(a)) a->state = PERSON_GO_TO_THING;
     a->order     = PERSON_ENTER_VEHICLE;
     a->state_arg = vehicle;
     set_person_anim(a);
 }
 
 void order_drop_weapon(PersonRecord* a, UWORD item) {
-    if (!can_take_order(a))
-        return;
+    if (!can_take_order(a)) return;
     a->state          = PERSON_DROP_WEAPON;
     a->order          = PERSON_DROP_WEAPON;
     a->weapon         = item;
@@ -233,8 +257,7 @@ void order_holster(PersonRecord* a) {
 }
 
 void order_observe(PersonRecord* a) {
-    if (person_busy(a))
-        return;
+    if (person_busy(a)) return;
     a->state = PERSON_OBSERVING;
     a->order = PERSON_OBSERVING;
     a->timer = -1; // without end
@@ -248,8 +271,7 @@ void order_max_levels(PersonRecord* a) {
 }
 
 void order_run_away(PersonRecord* a, UWORD threat, UWORD arg) {
-    if (person_busy(a))
-        return;
+    if (person_busy(a)) return;
     a->state     = PERSON_RUNNING_AWAY;
     a->order     = PERSON_RUNNING_AWAY;
     a->threat    = threat;
@@ -257,8 +279,7 @@ void order_run_away(PersonRecord* a, UWORD threat, UWORD arg) {
 }
 
 void order_attack(PersonRecord* a, UWORD threat, UWORD arg) {
-    if (person_busy(a))
-        return;
+    if (person_busy(a)) return;
     a->state     = PERSON_ATTACK;
     a->order     = PERSON_ATTACK;
     a->threat    = threat;
@@ -266,38 +287,30 @@ void order_attack(PersonRecord* a, UWORD threat, UWORD arg) {
 }
 
 void order_set_levels(PersonRecord* a, UWORD heart, UWORD brain, UWORD eyes) {
-    if (person_dead(a))
-        return;
-    if (heart != kKeepLevel)
-        a->heart.level = UBYTE(heart);
-    if (brain != kKeepLevel)
-        a->brain.level = UBYTE(brain);
-    if (eyes != kKeepLevel)
-        a->eyes.level = UBYTE(eyes);
+    if (person_dead(a)) return;
+    if (heart != kKeepLevel) a->heart.level = UBYTE(heart);
+    if (brain != kKeepLevel) a->brain.level = UBYTE(brain);
+    if (eyes != kKeepLevel) a->eyes.level = UBYTE(eyes);
 }
 
 void order_stop(PersonRecord* a) {
-    if (can_take_order(a))
-        a->state = PERSON_IDLE;
+    if (can_take_order(a)) a->state = PERSON_IDLE;
     a->order = 0;
 }
 
 void order_leave_vehicle(PersonRecord* a) {
-    if (a->vehicle == 0 || block_at(a->x, a->y, a->z) == kTrackBlock)
-        return;
+    if (a->vehicle == 0 || block_at(a->x, a->y, a->z) == kTrackBlock) return;
     a->state = PERSON_LEAVE_VEHICLE;
     a->order = PERSON_LEAVE_VEHICLE;
     a->flags16 &= UWORD(~kPersonBusy);
 }
 
 void followers_fire(PersonRecord* a, SWORD x, SWORD y, SWORD z) {
-    if ((a->extra & 0x1002) != kClassAgent || a->vehicle != 0)
-        return;
-    const UWORD self = handle_of(a);
+    if ((a->extra & 0x1002) != kClassAgent || a->vehicle != 0) return;
+    const UWORD self  = handle_of(a);
     PersonRecord* end = people_end != nullptr ? people_end : mission_state.people + kPeopleCount;
     for (PersonRecord* q = mission_state.people; q < end; ++q)
-        if (q->type == THING_PERSON && q->leader == self)
-            fire_at_point(q, x, y, z);
+        if (q->type == THING_PERSON && q->leader == self) fire_at_point(q, x, y, z);
 }
 
 void call_air_strike(int p, SWORD x, SWORD y) {
@@ -318,20 +331,17 @@ void call_air_strike(int p, SWORD x, SWORD y) {
 // ---- The interpreter --------------------------------------------------------------------
 
 UBYTE can_take_order(const PersonRecord* person) {
-    if (person->leader != 0 || person->state >= kPersonStateCount)
-        return 0;
+    if (person->leader != 0 || person->state >= kPersonStateCount) return 0;
     return kTakesOrders[person->state];
 }
 
 void execute_command(int p) {
-    if (p < 0 || p >= kCommandPlayers)
-        return;
+    if (p < 0 || p >= kCommandPlayers) return;
     const CommandRecord c = command_records[p];
     if (c.command_code <= kLastCommandCode && command_acceptable(p, c)) {
         const CommandAction action = c.command_code < kSquadForm ? kSingleActions[c.command_code]
                                                                  : squad_action(c.command_code);
-        if (action != nullptr)
-            action(p, c);
+        if (action != nullptr) action(p, c);
     }
     command_records[p].command_code = CMD_NONE;
 }

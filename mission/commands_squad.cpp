@@ -13,21 +13,26 @@ namespace {
 constexpr SWORD kSpreadNear = -448;
 constexpr SWORD kSpreadFar  = 704;
 
-SWORD s(UWORD v) { return SWORD(v); }
+SWORD s(UWORD v) {
+    return SWORD(v);
+}
 
 // Calls act(agent, i) for every squad agent i of player p.
 template <typename Act> void each_squad_agent(int p, Act&& act) {
     for (int i = 0; i < 4; ++i) {
         PersonRecord* a = team_person(p, i);
-        if (a != nullptr && in_squad(a))
-            act(a, i);
+        if (a != nullptr && in_squad(a)) act(a, i);
     }
 }
 
 // The 2 x 2 formation inside the point's cell: agent 0 at the cell's
 // (64, 64), 1 at (64, 192), 2 at (192, 64), 3 at (192, 192).
-SWORD formation_x(UWORD x, int i) { return SWORD((x & 0xFF00) + (i >> 1) * 128 + 64); }
-SWORD formation_y(UWORD y, int i) { return SWORD((y & 0xFF00) + (i & 1) * 128 + 64); }
+SWORD formation_x(UWORD x, int i) {
+    return SWORD((x & 0xFF00) + (i >> 1) * 128 + 64);
+}
+SWORD formation_y(UWORD y, int i) {
+    return SWORD((y & 0xFF00) + (i & 1) * 128 + 64);
+}
 
 void squad_walk(int p, const CommandRecord& c) {
     each_squad_agent(p, [&](PersonRecord* a, int i) {
@@ -53,18 +58,16 @@ void squad_pick_up(int p, const CommandRecord& c) {
 }
 
 void squad_select_weapon(int p, const CommandRecord& c) {
-    PersonRecord* chosen = selected_agent(p);
+    PersonRecord* chosen   = selected_agent(p);
     chosen->fire_countdown = 0;
     chosen->weapon         = c.param1;
     const ItemRecord* item = item_at(c.param1);
     const UBYTE kind       = item != nullptr ? item->state : 0;
     each_squad_agent(p, [&](PersonRecord* a, int) {
-        if (a == chosen)
-            return;
+        if (a == chosen) return;
         const UWORD w          = choose_preferred_weapon(a, 0, kind);
         const ItemRecord* pick = item_at(w);
-        if (pick != nullptr && pick->type == THING_ITEM && pick->state == kind)
-            a->weapon = w;
+        if (pick != nullptr && pick->type == THING_ITEM && pick->state == kind) a->weapon = w;
         a->fire_countdown = 0;
     });
 }
@@ -80,21 +83,18 @@ void squad_use_weapon(int p, const CommandRecord& c) {
     bool strike_called = false;
     for (int i = 0; i < 4; ++i) {
         PersonRecord* a = team_person(p, i);
-        if (a == nullptr)
-            continue;
+        if (a == nullptr) continue;
         if (can_take_order(a) && a->weapon != 0) {
             if (!strike_called && is_air_raid_item(a->weapon)) {
                 strike_called = true;
                 // The record's cash is the sender's; it reads 0 while the
                 // sender's own air strike runs, and a 0 then must not wipe
                 // the campaign's cash.
-                if (c.cash != 0)
-                    players[p].cash = SLONG(c.cash);
+                if (c.cash != 0) players[p].cash = SLONG(c.cash);
                 call_air_strike(p, x, y);
             } else if (in_squad(a)) {
                 const Thing* held = live_thing(a->weapon);
-                if (held != nullptr && held->health >= 0)
-                    fire_at_point(a, x, y, z);
+                if (held != nullptr && held->health >= 0) fire_at_point(a, x, y, z);
             }
         }
         followers_fire(a, x, y, z);
@@ -111,8 +111,7 @@ void squad_holster(int p, const CommandRecord&) {
 
 void squad_set_level(int p, const CommandRecord& c) {
     each_squad_agent(p, [&](PersonRecord* a, int) {
-        if (person_dead(a))
-            return;
+        if (person_dead(a)) return;
         const UBYTE level = UBYTE(c.param2);
         switch (c.command_code) {
         case CMD_SQUAD_SET_HEART_LEVEL: a->heart.level = level; break;
@@ -124,8 +123,7 @@ void squad_set_level(int p, const CommandRecord& c) {
 
 void squad_observe(int p, const CommandRecord&) {
     each_squad_agent(p, [](PersonRecord* a, int) {
-        if (!person_busy(a) && a->state == PERSON_IDLE)
-            order_observe(a);
+        if (!person_busy(a) && a->state == PERSON_IDLE) order_observe(a);
     });
 }
 
@@ -138,9 +136,8 @@ void squad_max_levels(int p, const CommandRecord&) {
 }
 
 void squad_set_levels(int p, const CommandRecord& c) {
-    each_squad_agent(p, [&](PersonRecord* a, int) {
-        order_set_levels(a, c.param1, c.param2, c.param3);
-    });
+    each_squad_agent(
+        p, [&](PersonRecord* a, int) { order_set_levels(a, c.param1, c.param2, c.param3); });
 }
 
 void squad_reload(int p, const CommandRecord&) {
@@ -166,7 +163,9 @@ void selected_run_away(int p, const CommandRecord& c) {
 void selected_attack(int p, const CommandRecord& c) {
     order_attack(selected_agent(p), c.param1, c.param2);
 }
-void selected_stop(int p, const CommandRecord&) { order_stop(selected_agent(p)); }
+void selected_stop(int p, const CommandRecord&) {
+    order_stop(selected_agent(p));
+}
 
 // Where the marker would stand after a move to (x, y, z): the cell wrap of
 // the thing lists (below cell 1 to the far side, past the end to cell 2).
@@ -195,8 +194,8 @@ void squad_teleport(int p, const CommandRecord& c) {
         wrapped_point(x, y, z);
     }
     each_squad_agent(p, [&](PersonRecord* a, int i) {
-        move_thing(reinterpret_cast<Thing*>(a), formation_x(UWORD(x), i),
-                   formation_y(UWORD(y), i), z);
+        move_thing(reinterpret_cast<Thing*>(a), formation_x(UWORD(x), i), formation_y(UWORD(y), i),
+                   z);
     });
 }
 

@@ -24,7 +24,9 @@ constexpr UBYTE kFlameKinds[2]      = {10, 7};
 constexpr SWORD kBlownUp            = -10;
 constexpr SWORD kSquadBlastRing     = 160;
 
-SWORD scaled(SWORD table_value, SLONG d) { return SWORD((SLONG(table_value) * d) >> 8); }
+SWORD scaled(SWORD table_value, SLONG d) {
+    return SWORD((SLONG(table_value) * d) >> 8);
+}
 
 // Takes one of another player's agents out of play at its team square.
 void withdraw_agent(PersonRecord* a, int t, SWORD x0, SWORD y0, SWORD z0) {
@@ -55,8 +57,7 @@ void start_mission(int p, const CommandRecord&) {
         deploy_team(p, kDeployClass);
     } else {
         // Every machine loads at its own command 1; the others' are cleared.
-        if (p != local_player)
-            return;
+        if (p != local_player) return;
         load_mission("data/game01.dat", players[0].mission_number);
         const int machines = net_get_player_count();
         for (int i = 0; i < kCommandPlayers; ++i) {
@@ -68,14 +69,12 @@ void start_mission(int p, const CommandRecord&) {
             }
         }
     }
-    if (p == local_player)
-        setup_mission_screen();
+    if (p == local_player) setup_mission_screen();
 }
 
 void leave_mission(int p, const CommandRecord&) {
     if (p == local_player) {
-        if (!network_game)
-            mission_flags |= kMissionWithdrawn;
+        if (!network_game) mission_flags |= kMissionWithdrawn;
         mission_flags &= UBYTE(~kMissionRunning);
         return;
     }
@@ -84,25 +83,23 @@ void leave_mission(int p, const CommandRecord&) {
     for (int i = 0; i < 4; ++i)
         if (PersonRecord* a = team_person(p, i))
             withdraw_agent(a, players[p].agents[i].team_position, x0, y0, z0);
-    if (network_game)
-        net_leave(p);
+    if (network_game) net_leave(p);
 }
 
 void reset_team(int p, const CommandRecord&) {
     deploy_team(p, kDeployClass);
-    if (p == local_player)
-        setup_mission_screen();
+    if (p == local_player) setup_mission_screen();
 }
 
-void select_agent(int p, const CommandRecord& c) { players[p].selected_agent = UBYTE(c.param1); }
+void select_agent(int p, const CommandRecord& c) {
+    players[p].selected_agent = UBYTE(c.param1);
+}
 
 void order_self_destruct(PersonRecord* a, bool squad_form) {
     const int level = chest_level(a->mods);
-    if (person_dead(a) || level == 0 || a->health < 0)
-        return;
+    if (person_dead(a) || level == 0 || a->health < 0) return;
     if (!squad_form)
-        if (VehicleRecord* v = vehicle_of(a))
-            v->health = kBlownUp;
+        if (VehicleRecord* v = vehicle_of(a)) v->health = kBlownUp;
     a->health         = kBlownUp;
     const UWORD owner = handle_of(a);
     for (int n = 0; n < 2 * level; ++n) {

@@ -5,4 +5,6 @@
 
 #define KALV_PLACEHOLDER __attribute__((weak))
 
-KALV_PLACEHOLDER UWORD air_strike(SWORD, SWORD) { return 168; }
+KALV_PLACEHOLDER UWORD air_strike(SWORD, SWORD) {
+    return 168;
+}

@@ -37,13 +37,13 @@ extern UWORD scanner_zoom __attribute__((weak));
 namespace {
 
 constexpr UBYTE kKeyD = 0x20, kKeyE = 0x12, kKeyR = 0x13, kKeyS = 0x1F, kKeyT = 0x14;
-constexpr UBYTE kKeyOne       = 0x02; // 1..4: 0x02..0x05
-constexpr SWORD kPanelWidth   = 128;
-constexpr SWORD kScannerTop   = 272;
-constexpr SWORD kScannerMidX  = 64;
-constexpr SWORD kScannerMidY  = 336;
-constexpr UWORD kUnzoomed     = 8;
-constexpr SWORD kGuardReach   = 1024;
+constexpr UBYTE kKeyOne      = 0x02; // 1..4: 0x02..0x05
+constexpr SWORD kPanelWidth  = 128;
+constexpr SWORD kScannerTop  = 272;
+constexpr SWORD kScannerMidX = 64;
+constexpr SWORD kScannerMidY = 336;
+constexpr UWORD kUnzoomed    = 8;
+constexpr SWORD kGuardReach  = 1024;
 
 // The agent panels' buttons (x, y), by agent 0..3.
 constexpr SWORD kAgentButtonX[4] = {0, 64, 0, 64};
@@ -60,7 +60,9 @@ void write_at_pick(CommandRecord& r, UBYTE code) {
     write(r, code, UWORD(pick_x), UWORD(pick_y), UWORD(pick_z));
 }
 
-int local() { return local_player & 7; }
+int local() {
+    return local_player & 7;
+}
 
 // The index (0..3) of one of the local player's four agents, else -1.
 int own_agent_index(UWORD handle) {
@@ -72,7 +74,9 @@ bool alive_in_squad(const PersonRecord* a) {
     return a != nullptr && !person_dead(a) && in_squad(a);
 }
 
-SWORD clamp(SLONG v, SLONG lo, SLONG hi) { return SWORD(v < lo ? lo : v > hi ? hi : v); }
+SWORD clamp(SLONG v, SLONG lo, SLONG hi) {
+    return SWORD(v < lo ? lo : v > hi ? hi : v);
+}
 
 void centre_view_on(SWORD x, SWORD y, SWORD z) {
     set_view(SWORD((x - 2560 - z) >> 7), SWORD((y - 512 - z) >> 7));
@@ -86,40 +90,33 @@ bool holds_firearm(const PersonRecord* a) {
 
 bool empty_in_hand(const PersonRecord* a) {
     const ItemRecord* w = item_at(a->weapon);
-    return w != nullptr && w->type == THING_ITEM && w->health < 0 &&
-           a->state != PERSON_DROP_WEAPON;
+    return w != nullptr && w->type == THING_ITEM && w->health < 0 && a->state != PERSON_DROP_WEAPON;
 }
 
 // Steps 3 and 4: the number keys choose an agent button; the debug chords.
 bool read_keys(CommandRecord& r) {
     for (int k = 0; k < 4; ++k)
-        if (KeyOn[kKeyOne + k])
-            agent_button = UBYTE(k + 1);
-    if (!debug_keys_cheat)
-        return false;
+        if (KeyOn[kKeyOne + k]) agent_button = UBYTE(k + 1);
+    if (!debug_keys_cheat) return false;
     if (KeyOn[kKeyE] && KeyOn[kKeyR] && KeyOn[kKeyS]) {
         write(r, CMD_RESET_TEAM);
         return true;
     }
-    if (KeyOn[kKeyE] && KeyOn[kKeyT])
-        teleport_chord = 1;
+    if (KeyOn[kKeyE] && KeyOn[kKeyT]) teleport_chord = 1;
     return false;
 }
 
 // Step 5: a left click on one of the own agents. Returns true when the
 // search ends here.
 bool click_on_own_agent(CommandRecord& r, const PersonRecord* s) {
-    if (!LeftButton || person_under_pointer == 0 || item_under_pointer != 0)
-        return false;
+    if (!LeftButton || person_under_pointer == 0 || item_under_pointer != 0) return false;
     const int index = own_agent_index(person_under_pointer);
-    if (index < 0)
-        return false;
+    if (index < 0) return false;
     if (panel_mode == kGroupMode) {
         write_at_pick(r, CMD_SPREAD);
         return true;
     }
-    if (person_at(person_under_pointer) == s)
-        return false;
+    if (person_at(person_under_pointer) == s) return false;
     // The button turns selected next frame, which sends the selection.
     agent_button = UBYTE(index + 1);
     return true;
@@ -127,8 +124,7 @@ bool click_on_own_agent(CommandRecord& r, const PersonRecord* s) {
 
 // Step 6: a dead or lost selected agent hands over to the first one alive.
 void replace_lost_selection(const PersonRecord* s) {
-    if (alive_in_squad(s))
-        return;
+    if (alive_in_squad(s)) return;
     agent_button = 0;
     for (int i = 0; i < 4; ++i)
         if (alive_in_squad(team_person(local(), i))) {
@@ -140,17 +136,13 @@ void replace_lost_selection(const PersonRecord* s) {
 
 // Step 7: the agent button changed: the selection is sent.
 bool send_selection(CommandRecord& r) {
-    if (!agent_changed || agent_button == 0)
-        return false;
+    if (!agent_changed || agent_button == 0) return false;
     const PersonRecord* a = team_person(local(), agent_button - 1);
-    if (a == nullptr || !in_squad(a))
-        return false;
-    if (button_left_click)
-        panel_mode = kSingleAgentMode;
+    if (a == nullptr || !in_squad(a)) return false;
+    if (button_left_click) panel_mode = kSingleAgentMode;
     reset_weapon_buttons();
     write(r, CMD_SELECT_AGENT, UWORD(agent_button - 1));
-    if (button_right_click)
-        centre_view_on(a->x, a->y, a->z);
+    if (button_right_click) centre_view_on(a->x, a->y, a->z);
     LeftButton = RightButton = 0;
     button_left_click = button_right_click = 0;
     return true;
@@ -181,13 +173,12 @@ void reload(CommandRecord& r, const PersonRecord* s) {
 // Step 10: the pointer on the scanner picks a map point round the agent.
 void scanner_point(const PersonRecord* s) {
     pointer_on_scanner = MMouseX < kPanelWidth && MMouseY >= kScannerTop;
-    if (!pointer_on_scanner)
-        return;
+    if (!pointer_on_scanner) return;
     const UWORD zoom = (&scanner_zoom != nullptr && scanner_zoom != 0) ? scanner_zoom : kUnzoomed;
     const SLONG f    = 256 / zoom;
-    pick_x = clamp(s->x + (SLONG(MMouseX) - kScannerMidX) * f, 0x100, 0x7F00);
-    pick_y = clamp(s->y + (SLONG(MMouseY) - kScannerMidY) * f, 0x100, 0x5F00);
-    pick_z = SWORD(s->z + 128);
+    pick_x           = clamp(s->x + (SLONG(MMouseX) - kScannerMidX) * f, 0x100, 0x7F00);
+    pick_y           = clamp(s->y + (SLONG(MMouseY) - kScannerMidY) * f, 0x100, 0x5F00);
+    pick_z           = SWORD(s->z + 128);
 }
 
 // Step 15: a left click in the map view, by what is under the pointer.
@@ -213,11 +204,9 @@ void map_click(CommandRecord& r, const PersonRecord* s) {
 
 // Step 17: the right button held over the map fires the weapon in hand.
 bool fire(CommandRecord& r, const PersonRecord* s) {
-    if (!MRightButton || MMouseX < kPanelWidth || s->weapon == 0)
-        return false;
-    if (!RightButton && current_weapon_mode(s) == 0)
-        return false;
-    RightButton = 0;
+    if (!MRightButton || MMouseX < kPanelWidth || s->weapon == 0) return false;
+    if (!RightButton && current_weapon_mode(s) == 0) return false;
+    RightButton    = 0;
     const Thing* t = live_thing(person_under_pointer);
     if (t == nullptr || t == reinterpret_cast<const Thing*>(s))
         t = live_thing(vehicle_under_pointer);
@@ -231,8 +220,7 @@ bool fire(CommandRecord& r, const PersonRecord* s) {
 
 // Step 18: a weapon button pressed: drop, holster or select.
 bool weapon_press(CommandRecord& r, const PersonRecord* s) {
-    if (!weapon_changed)
-        return false;
+    if (!weapon_changed) return false;
     if (button_right_click) {
         const ItemRecord* item = get_carried_item(s, weapon_button);
         write(r, CMD_DROP_WEAPON, handle_of(item));
@@ -240,8 +228,7 @@ bool weapon_press(CommandRecord& r, const PersonRecord* s) {
         button_right_click = 0;
         return true;
     }
-    if (!button_left_click)
-        return false;
+    if (!button_left_click) return false;
     if (weapon_button == previous_weapon_button) {
         weapon_button = 0;
         write(r, CMD_HOLSTER);
@@ -256,13 +243,11 @@ bool weapon_press(CommandRecord& r, const PersonRecord* s) {
 // Step 19: dragging on an agent panel's level bars sets that level: the
 // click picks the bar, the pointer gives the level.
 void level_bars(CommandRecord& r) {
-    if (!MLeftButton || MouseX >= UWORD(kPanelWidth))
-        return;
+    if (!MLeftButton || MouseX >= UWORD(kPanelWidth)) return;
     const SLONG mx = MouseX, my = MouseY;
     for (int i = 0; i < 4; ++i) {
         const SWORD bx = kAgentButtonX[i], by = kAgentButtonY[i];
-        if (mx < bx + 4 || mx > bx + 59)
-            continue;
+        if (mx < bx + 4 || mx > bx + 59) continue;
         UBYTE code = 0;
         if (my >= by + 46 && my <= by + 60)
             code = CMD_SET_HEART_LEVEL;
@@ -270,8 +255,7 @@ void level_bars(CommandRecord& r) {
             code = CMD_SET_EYES_LEVEL;
         else if (my >= by + 74 && my <= by + 88)
             code = CMD_SET_BRAIN_LEVEL;
-        if (code == 0)
-            continue;
+        if (code == 0) continue;
         const SLONG level = (SLONG(MMouseX) - bx - 4) * 256 / 55;
         write(r, code, UWORD(i), UWORD(clamp(level, 0, 255)));
         LeftButton = 0;
@@ -303,8 +287,7 @@ void pointer_commands(CommandRecord& r, const PersonRecord* s) {
         button_right_click = 0;
         return;
     }
-    if (fire(r, s) || weapon_press(r, s))
-        return;
+    if (fire(r, s) || weapon_press(r, s)) return;
     level_bars(r);
 }
 
@@ -316,23 +299,18 @@ void build_player_command(CommandRecord& r) {
         write(r, CMD_SELF_DESTRUCT);
         return;
     }
-    if (read_keys(r))
-        return;
+    if (read_keys(r)) return;
     const PersonRecord* s = selected_agent(local());
-    if (click_on_own_agent(r, s))
-        return;
+    if (click_on_own_agent(r, s)) return;
     replace_lost_selection(s);
-    if (send_selection(r))
-        return;
+    if (send_selection(r)) return;
     // Without a person to act for there is nothing more to ask.
-    if (s == nullptr)
-        return;
+    if (s == nullptr) return;
     auto_guard(r, s);
     reload(r, s);
     scanner_point(s);
     show_agent_status(s);
-    if (panel_mode == 0)
-        return;
+    if (panel_mode == 0) return;
     if (panel_mode > kGroupMode) {
         level_bars(r);
         return;
@@ -341,7 +319,7 @@ void build_player_command(CommandRecord& r) {
 }
 
 void process_mission_input() {
-    CommandRecord& r = command_records[local()];
+    CommandRecord& r  = command_records[local()];
     PlayerRecord& rec = players[local()];
     ++mission_state.mission_ticks;
     ++r.frame_count;
@@ -367,8 +345,7 @@ void process_mission_input() {
     }
     if (r.command_code == CMD_NONE) {
         build_player_command(r);
-        if (panel_mode == kGroupMode)
-            r.command_code = UBYTE(r.command_code + kSquadForm);
+        if (panel_mode == kGroupMode) r.command_code = UBYTE(r.command_code + kSquadForm);
     }
     weapon_changed = agent_changed = 0;
 }

@@ -8,17 +8,17 @@
 
 #include "frontend/campaign.h"
 #include "library/input.h"
-#include "mission/mission_input.h"
 #include "mission/mission_files.h"
+#include "mission/mission_input.h"
 #include "mission/view.h"
 
 #define KALV_PLACEHOLDER __attribute__((weak))
 
 KALV_PLACEHOLDER void setup_mission_screen() {
-    LeftButton    = 0;
-    weapon_button = 0;
-    panel_mode    = kSingleAgentMode;
-    agent_button  = 1;
+    LeftButton      = 0;
+    weapon_button   = 0;
+    panel_mode      = kSingleAgentMode;
+    agent_button    = 1;
     const int first = players[local_player & 7].first_person;
     for (int i = 0; i < 4; ++i) {
         const PersonRecord* a = person_by_number(first + i);
@@ -30,9 +30,15 @@ KALV_PLACEHOLDER void setup_mission_screen() {
     agent_changed = 1;
     centre_view_on_squad(local_player & 7);
 }
-KALV_PLACEHOLDER UBYTE handle_agent_buttons(UBYTE) { return 0; }
-KALV_PLACEHOLDER UBYTE handle_mode_buttons(UBYTE) { return 0; }
-KALV_PLACEHOLDER UBYTE handle_weapon_buttons(UBYTE) { return 0; }
+KALV_PLACEHOLDER UBYTE handle_agent_buttons(UBYTE) {
+    return 0;
+}
+KALV_PLACEHOLDER UBYTE handle_mode_buttons(UBYTE) {
+    return 0;
+}
+KALV_PLACEHOLDER UBYTE handle_weapon_buttons(UBYTE) {
+    return 0;
+}
 KALV_PLACEHOLDER void select_all_agent_buttons() {}
 KALV_PLACEHOLDER void setup_weapon_buttons() {}
 KALV_PLACEHOLDER void reset_weapon_buttons() {}

@@ -5,12 +5,12 @@
 // is part of the lockstep contract of network play.
 #include "mission/person_driver.h"
 
-#include "mission/view.h"
 #include "mission/person_combat.h"
 #include "mission/person_step.h"
 #include "mission/person_threats.h"
 #include "mission/positional_sound.h"
 #include "mission/state.h"
+#include "mission/view.h"
 #include "mission/weapons.h"
 
 UWORD skip_anim_refresh = 0;
@@ -26,51 +26,51 @@ struct StateRow {
 };
 
 constexpr StateRow kStates[kPersonStateCount] = {
-    {person_idle, Free::Clear},               // 0 idle
-    {person_follow_orders, Free::Clear},      // 1 follow orders
-    {person_going, Free::Clear},              // 2 going
-    {person_going, Free::Clear},              // 3 going by order
-    {person_go_to_thing, Free::ByLeader},     // 4 follow
-    {person_go_to_thing, Free::ByLeader},     // 5 go to thing
-    {person_enter_vehicle, Free::Set},        // 6 enter vehicle
-    {person_leave_vehicle, Free::Clear},      // 7 leave vehicle
-    {person_riding, Free::Clear},             // 8 riding
-    {person_pick_up, Free::Clear},            // 9 pick up
-    {person_drop_weapon, Free::Clear},        // 10 drop weapon
-    {person_take_weapon, Free::Clear},        // 11 take weapon
-    {person_wait_for_thing, Free::Clear},     // 12 wait for thing
-    {person_wait, Free::Clear},               // 13 wait
-    {person_detour_minus, Free::Leave},       // 14 detour minus
-    {person_detour_plus, Free::Leave},        // 15 detour plus
-    {nullptr, Free::Clear},                   // 16 reserved
-    {person_hit_by_beam, Free::Set},          // 17 hit by beam
-    {person_hit_by_bullet, Free::Set},        // 18 hit by bullet
-    {person_hit_by_car, Free::Set},           // 19 hit by car
-    {person_catch_fire, Free::Set},           // 20 catch fire
-    {person_hit_by_blast, Free::Set},         // 21 hit by blast
-    {person_knocked_back, Free::Set},         // 22 knocked back
-    {person_on_fire, Free::Set},              // 23 on fire
-    {person_dying, Free::Clear},              // 24 dying
-    {person_dying_items_lost, Free::Clear},   // 25 dying, items lost
-    {person_dead, Free::Clear},               // 26 dead
-    {person_dead_fading, Free::Clear},        // 27 dead, fading
-    {person_observing, Free::Clear},          // 28 observing
-    {person_wander, Free::Clear},             // 29 wander
-    {person_awol, Free::Set},                 // 30 AWOL
-    {person_running_away, Free::Set},         // 31 running away
-    {person_attack, Free::Set},               // 32 attack
-    {person_drowning, Free::Clear},           // 33 drowning
-    {person_alerted, Free::Set},              // 34 alerted
-    {nullptr, Free::Clear},                   // 35 remains
-    {nullptr, Free::Clear},                   // 36 reserved
-    {nullptr, Free::Clear},                   // 37 reserved
-    {person_danger_car, Free::Clear},         // 38 danger car
-    {person_leave_road, Free::Clear},         // 39 leave road
-    {person_wait_for_agent, Free::Clear},     // 40 wait for agent
-    {person_wait_for_ride, Free::Clear},      // 41 wait for ride
-    {person_at_stop, Free::Clear},            // 42 at stop
-    {person_using_weapon, Free::Leave},       // 43 using weapon
-    {person_persuaded, Free::Leave},          // 44 persuaded
+    {person_idle, Free::Clear},             // 0 idle
+    {person_follow_orders, Free::Clear},    // 1 follow orders
+    {person_going, Free::Clear},            // 2 going
+    {person_going, Free::Clear},            // 3 going by order
+    {person_go_to_thing, Free::ByLeader},   // 4 follow
+    {person_go_to_thing, Free::ByLeader},   // 5 go to thing
+    {person_enter_vehicle, Free::Set},      // 6 enter vehicle
+    {person_leave_vehicle, Free::Clear},    // 7 leave vehicle
+    {person_riding, Free::Clear},           // 8 riding
+    {person_pick_up, Free::Clear},          // 9 pick up
+    {person_drop_weapon, Free::Clear},      // 10 drop weapon
+    {person_take_weapon, Free::Clear},      // 11 take weapon
+    {person_wait_for_thing, Free::Clear},   // 12 wait for thing
+    {person_wait, Free::Clear},             // 13 wait
+    {person_detour_minus, Free::Leave},     // 14 detour minus
+    {person_detour_plus, Free::Leave},      // 15 detour plus
+    {nullptr, Free::Clear},                 // 16 reserved
+    {person_hit_by_beam, Free::Set},        // 17 hit by beam
+    {person_hit_by_bullet, Free::Set},      // 18 hit by bullet
+    {person_hit_by_car, Free::Set},         // 19 hit by car
+    {person_catch_fire, Free::Set},         // 20 catch fire
+    {person_hit_by_blast, Free::Set},       // 21 hit by blast
+    {person_knocked_back, Free::Set},       // 22 knocked back
+    {person_on_fire, Free::Set},            // 23 on fire
+    {person_dying, Free::Clear},            // 24 dying
+    {person_dying_items_lost, Free::Clear}, // 25 dying, items lost
+    {person_dead, Free::Clear},             // 26 dead
+    {person_dead_fading, Free::Clear},      // 27 dead, fading
+    {person_observing, Free::Clear},        // 28 observing
+    {person_wander, Free::Clear},           // 29 wander
+    {person_awol, Free::Set},               // 30 AWOL
+    {person_running_away, Free::Set},       // 31 running away
+    {person_attack, Free::Set},             // 32 attack
+    {person_drowning, Free::Clear},         // 33 drowning
+    {person_alerted, Free::Set},            // 34 alerted
+    {nullptr, Free::Clear},                 // 35 remains
+    {nullptr, Free::Clear},                 // 36 reserved
+    {nullptr, Free::Clear},                 // 37 reserved
+    {person_danger_car, Free::Clear},       // 38 danger car
+    {person_leave_road, Free::Clear},       // 39 leave road
+    {person_wait_for_agent, Free::Clear},   // 40 wait for agent
+    {person_wait_for_ride, Free::Clear},    // 41 wait for ride
+    {person_at_stop, Free::Clear},          // 42 at stop
+    {person_using_weapon, Free::Leave},     // 43 using weapon
+    {person_persuaded, Free::Leave},        // 44 persuaded
 };
 
 void set_free_movement(PersonRecord* p, Free rule) {
@@ -89,11 +89,9 @@ void set_free_movement(PersonRecord* p, Free rule) {
 
 // A disguise lasts only while a clone shield is in hand.
 void check_disguise(PersonRecord* p) {
-    if (!(p->flags16 & kPersonDisguised))
-        return;
+    if (!(p->flags16 & kPersonDisguised)) return;
     const ItemRecord* held = item_at(p->weapon);
-    if (held != nullptr && held->state == WEAPON_CLONE_SHIELD)
-        return;
+    if (held != nullptr && held->state == WEAPON_CLONE_SHIELD) return;
     p->flags16 &= UWORD(~kPersonDisguised);
     p->pose = 1;
 }
@@ -105,36 +103,33 @@ void update_person(PersonRecord* p) {
     move_y = p->y;
     move_z = p->z;
     check_person_ground(p);
-    if (p->class_ & kClassAgent)
-        update_person_levels(p);
+    if (p->class_ & kClassAgent) update_person_levels(p);
     if (p->state < kPersonStateCount) {
         const StateRow& row = kStates[p->state];
         set_free_movement(p, row.free);
-        if (row.handler != nullptr)
-            row.handler(p);
+        if (row.handler != nullptr) row.handler(p);
     }
     add_to_threat_list(p);
-    if (p->fire_countdown > 0)
-        --p->fire_countdown;
-    if ((p->class_ & kClassAgent) && current_weapon_empty(p))
-        p->fire_countdown = 0;
-    if (!skip_anim_refresh)
-        set_person_anim(p);
+    if (p->fire_countdown > 0) --p->fire_countdown;
+    if ((p->class_ & kClassAgent) && current_weapon_empty(p)) p->fire_countdown = 0;
+    if (!skip_anim_refresh) set_person_anim(p);
 }
 
 // Persuasion weights by class, first match in this order.
 struct Weight {
     UBYTE class_bit;
-    UBYTE of_agent;     // when the person persuaded is an agent
-    UBYTE of_other;     // when it is not
+    UBYTE of_agent; // when the person persuaded is an agent
+    UBYTE of_other; // when it is not
 };
-constexpr Weight kWeights[] = {{kClassAgent, 5, 5},   {kClassPolice, 4, 2}, {kClassGuard, 3, 2},
-                               {kClassCriminal, 2, 1}, {kClassCivilian, 1, 1}};
+constexpr Weight kWeights[] = {{kClassAgent, 5, 5},
+                               {kClassPolice, 4, 2},
+                               {kClassGuard, 3, 2},
+                               {kClassCriminal, 2, 1},
+                               {kClassCivilian, 1, 1}};
 
 int weight_of(const PersonRecord* p, bool target_is_agent) {
     for (const Weight& w : kWeights)
-        if (p->class_ & w.class_bit)
-            return target_is_agent ? w.of_agent : w.of_other;
+        if (p->class_ & w.class_bit) return target_is_agent ? w.of_agent : w.of_other;
     return 0;
 }
 
@@ -189,8 +184,7 @@ void give_up_person_action(PersonRecord* p) {
 
 UBYTE check_person_hits(PersonRecord* p) {
     const UWORD hits = p->hits;
-    if (hits == 0)
-        return p->state;
+    if (hits == 0) return p->state;
     p->hits = 0;
     struct Priority {
         UWORD bit;
@@ -221,16 +215,14 @@ UBYTE check_person_hits(PersonRecord* p) {
 
 UBYTE persuasion_succeeds(PersonRecord* persuader, PersonRecord* target) {
     const int pp = player_of(handle_of(persuader));
-    if (pp < 0)
-        return 0;
+    if (pp < 0) return 0;
     if ((target->leader != 0 && player_of(target->leader) == pp) ||
         player_of(handle_of(target)) == pp)
         return 0;
 #if !KALV_EDITION_B
     // A follower is won only by winning over whom it follows.
     if (target->leader != 0)
-        if (PersonRecord* leader = person_at(target->leader))
-            target = leader;
+        if (PersonRecord* leader = person_at(target->leader)) target = leader;
 #endif
     const int brain_p = brain_level(persuader->mods) + 1;
     if (target->class_ & kClassAgent) {
@@ -242,19 +234,16 @@ UBYTE persuasion_succeeds(PersonRecord* persuader, PersonRecord* target) {
     }
     const int score = followers_weight(pp, false) * brain_p + 1;
     for (const Threshold& t : kThresholds)
-        if (target->class_ & t.class_bit)
-            return score >= t.score;
+        if (target->class_ & t.class_bit) return score >= t.score;
     return 0;
 }
 
 void update_people() {
     react_to_threats();
-    detour_done = 0;
-    PersonRecord* end = people_end;
+    detour_done        = 0;
+    PersonRecord* end  = people_end;
     PersonRecord* last = mission_state.people + kPeopleCount;
-    if (end == nullptr || end > last)
-        end = last;
+    if (end == nullptr || end > last) end = last;
     for (PersonRecord* p = mission_state.people; p < end; ++p)
-        if (p->type != THING_FREE)
-            update_person(p);
+        if (p->type != THING_FREE) update_person(p);
 }

@@ -20,20 +20,16 @@ struct DriftPeriods {
 constexpr DriftPeriods kDriftPeriods[4] = {{20, 4}, {28, 8}, {40, 16}, {128, 40}};
 
 UBYTE one_step_toward(UBYTE value, UBYTE goal) {
-    if (value < goal)
-        return UBYTE(value + 1);
-    if (value > goal)
-        return UBYTE(value - 1);
+    if (value < goal) return UBYTE(value + 1);
+    if (value > goal) return UBYTE(value - 1);
     return value;
 }
 
 SLONG channel_effect(const LevelChannel& c, UWORD v) {
     const SLONG l = c.level, b = c.base;
-    if (l == b)
-        return 0;
+    if (l == b) return 0;
     // Integer division truncates toward zero, as the effect must.
-    if (l > b)
-        return SLONG(v) * (l - b) / (255 - b);
+    if (l > b) return SLONG(v) * (l - b) / (255 - b);
     return SLONG(v) * (l - b) / b;
 }
 
@@ -68,8 +64,7 @@ void drift_level_channel(LevelChannel& c, UBYTE tick, UBYTE rate_class) {
 void update_person_levels(PersonRecord* p) {
     p->tick = UBYTE(p->tick + 1);
     // A heart run down below 10 makes the body's clock race.
-    if (p->heart.level < 10)
-        p->tick &= 7;
+    if (p->heart.level < 10) p->tick &= 7;
     const UBYTE chest = chest_level(p->mods);
     if ((p->class_ & kClassAgent) && p->health >= 0 && p->health < SWORD(kFullHealth) &&
         chest != 0 && (p->tick & kHealMask[chest]) == 0)
@@ -79,19 +74,23 @@ void update_person_levels(PersonRecord* p) {
     drift_level_channel(p->eyes, p->tick, eyes_level(p->mods));
 }
 
-SLONG heart_effect(const PersonRecord* p, UWORD v) { return channel_effect(p->heart, v); }
-SLONG brain_effect(const PersonRecord* p, UWORD v) { return channel_effect(p->brain, v); }
-SLONG eyes_effect(const PersonRecord* p, UWORD v) { return channel_effect(p->eyes, v); }
+SLONG heart_effect(const PersonRecord* p, UWORD v) {
+    return channel_effect(p->heart, v);
+}
+SLONG brain_effect(const PersonRecord* p, UWORD v) {
+    return channel_effect(p->brain, v);
+}
+SLONG eyes_effect(const PersonRecord* p, UWORD v) {
+    return channel_effect(p->eyes, v);
+}
 
 UWORD carried_load(const PersonRecord* person) {
     UWORD total  = 0;
     UWORD handle = person->first_item;
     for (int n = 0; n < kListWalkLimit && handle != 0; ++n) {
         const ItemRecord* item = item_at(handle);
-        if (item == nullptr)
-            break;
-        if (item->state < kWeaponKinds)
-            total = UWORD(total + weapon_weight[item->state]);
+        if (item == nullptr) break;
+        if (item->state < kWeaponKinds) total = UWORD(total + weapon_weight[item->state]);
         handle = item->next_item;
     }
     return total;
@@ -108,8 +107,7 @@ UBYTE person_speed(const PersonRecord* p, UWORD base) {
     const SLONG spare = SLONG(arms_level(p->mods)) * 10000 + 1000 - SLONG(carried_load(p));
     if (spare < 0) {
         v = v * (1000 + spare) / 1000;
-        if (v < 16)
-            v = 16;
+        if (v < 16) v = 16;
     }
     const SLONG s = heart_effect(p, UWORD(v));
     return UBYTE(s > 16 ? s : 16);

@@ -22,8 +22,12 @@ constexpr UBYTE kStopBlockMinusX = 128;
 constexpr UBYTE kStopBlockMinusY = 129;
 constexpr SWORD kRideWait        = 100;
 
-void hits(PersonRecord* p) { p->state = check_person_hits(p); }
-void animate(PersonRecord* p) { step_animation(reinterpret_cast<Thing*>(p)); }
+void hits(PersonRecord* p) {
+    p->state = check_person_hits(p);
+}
+void animate(PersonRecord* p) {
+    step_animation(reinterpret_cast<Thing*>(p));
+}
 
 // The vehicle a person drives: its vehicle link names a vehicle (later
 // occupants name the occupant before them).
@@ -39,8 +43,7 @@ void drive(PersonRecord* p, VehicleRecord* v) {
 
 void walk(PersonRecord* p) {
     walk_toward_target(p);
-    if (try_step(p))
-        detour_search(p, kFullDetourBudget);
+    if (try_step(p)) detour_search(p, kFullDetourBudget);
     hits(p);
     animate(p);
 }
@@ -88,8 +91,7 @@ void detour(PersonRecord* p, SBYTE side) {
     }
     // Boxed in on every side: stand and let the budget run out rather than
     // step into a wall.
-    if (!open)
-        return;
+    if (!open) return;
     p->speed = person_speed(p, p->base_speed);
     step_along_angle(p->speed, p->facing);
     move_z = SWORD(move_z + height_delta);
@@ -152,14 +154,17 @@ void person_go_to_thing(PersonRecord* p) {
     walk(p);
 }
 
-void person_detour_minus(PersonRecord* p) { detour(p, -64); }
-void person_detour_plus(PersonRecord* p) { detour(p, 64); }
+void person_detour_minus(PersonRecord* p) {
+    detour(p, -64);
+}
+void person_detour_plus(PersonRecord* p) {
+    detour(p, 64);
+}
 
 void person_wander(PersonRecord* p) {
     p->speed = kWanderSpeed;
     step_along_angle(kWanderSpeed, p->facing);
-    if (try_step(p))
-        start_short_detour(p, kShortDetourBudget);
+    if (try_step(p)) start_short_detour(p, kShortDetourBudget);
     const UBYTE block = block_under(p->x, p->y, p->z);
     bool stop         = false;
     if (block == kStopBlockMinusX && p->facing >= 128) {
@@ -191,7 +196,8 @@ void person_danger_car(PersonRecord* p) {
 
 void person_leave_road(PersonRecord* p) {
     p->speed = kLeaveRoadSpeed;
-    if (!road_kind(tile_kind(block_under(move_x, move_y, move_z))) && at_edge_for_facing(p->facing)) {
+    if (!road_kind(tile_kind(block_under(move_x, move_y, move_z))) &&
+        at_edge_for_facing(p->facing)) {
         const SBYTE turned = SBYTE(UBYTE(p->old_facing - p->facing));
         if (turned > 64 || turned < -64) {
             // Stepped off against its way: face the road and wait.
@@ -203,8 +209,7 @@ void person_leave_road(PersonRecord* p) {
         }
     }
     step_along_angle(p->speed, p->facing);
-    if (try_step(p))
-        start_short_detour(p, kShortDetourBudget);
+    if (try_step(p)) start_short_detour(p, kShortDetourBudget);
     animate(p);
     hits(p);
 }

@@ -19,7 +19,9 @@ constexpr UWORD kArrivalWait  = 20;
 constexpr SWORD kLastWatchRow = 5;
 constexpr int kWatchedCells   = 5;
 
-void hits(PersonRecord* p) { p->state = check_person_hits(p); }
+void hits(PersonRecord* p) {
+    p->state = check_person_hits(p);
+}
 
 void set_state_and_order(PersonRecord* p, UBYTE s) {
     p->state = s;
@@ -106,8 +108,7 @@ ItemRecord* last_carried(const PersonRecord* p) {
     UWORD handle     = p->first_item;
     for (int n = 0; n < kListWalkLimit && handle != 0; ++n) {
         ItemRecord* item = item_at(handle);
-        if (item == nullptr || item == last)
-            break;
+        if (item == nullptr || item == last) break;
         last   = item;
         handle = item->next_item;
     }
@@ -135,10 +136,8 @@ bool agent_in_cell(int column, int row, SWORD z) {
     UWORD handle = cell_head(column, row);
     for (int n = 0; n < kListWalkLimit && handle != 0; ++n) {
         const Thing* t = thing_at(handle);
-        if (t == nullptr)
-            break;
-        if (t->type == THING_PERSON && (t->class_ & kClassAgent) && t->z == z)
-            return true;
+        if (t == nullptr) break;
+        if (t->type == THING_PERSON && (t->class_ & kClassAgent) && t->z == z) return true;
         handle = t->next;
     }
     return false;
@@ -147,17 +146,16 @@ bool agent_in_cell(int column, int row, SWORD z) {
 } // namespace
 
 void person_follow_orders(PersonRecord* p) {
-    p->speed = 0;
+    p->speed            = 0;
     const OrderEntry* e = order_at(p->current_order);
-    if (e == nullptr)
-        return; // no list (or an offset outside the order area): it stands here
+    if (e == nullptr) return; // no list (or an offset outside the order area): it stands here
     const OrderEntry entry = *e;
     run_order(p, entry);
     p->current_order = entry.next != 0 ? entry.next : p->first_order;
 }
 
 void person_pick_up(PersonRecord* p) {
-    p->speed       = 0;
+    p->speed         = 0;
     ItemRecord* item = item_at(p->state_arg);
     if (item == nullptr || item->type != THING_ITEM) {
         give_up_person_action(p);
@@ -172,8 +170,7 @@ void person_pick_up(PersonRecord* p) {
         end_person_action(p); // somebody else has it
         return;
     }
-    if (!step_animation(reinterpret_cast<Thing*>(p)))
-        return;
+    if (!step_animation(reinterpret_cast<Thing*>(p))) return;
     take_item(p, item);
     end_person_action(p);
 }

@@ -11,8 +11,8 @@
 #include "mission/state.h"
 #include "mission/traffic.h"
 
-UWORD detour_done   = 0;
-SWORD height_delta  = 0;
+UWORD detour_done  = 0;
+SWORD height_delta = 0;
 
 namespace {
 
@@ -21,29 +21,33 @@ constexpr SWORD kProbeLimit = 64;
 constexpr SWORD kCellSize   = 256;
 
 // The heights of the surfaces people walk on: every block's top.
-SWORD general_ground(SWORD x, SWORD y, SWORD z) { return find_surface_height(x, y, z); }
+SWORD general_ground(SWORD x, SWORD y, SWORD z) {
+    return find_surface_height(x, y, z);
+}
 // The heights that keep pedestrians on the pavement: a road block counts one
 // level higher than the kerb beside it.
-SWORD walkers_ground(SWORD x, SWORD y, SWORD z) { return find_ground_height(x, y, z); }
+SWORD walkers_ground(SWORD x, SWORD y, SWORD z) {
+    return find_ground_height(x, y, z);
+}
 
 bool walks_freely(const PersonRecord* p) {
     return (p->class_ & kClassAgent) || (p->person_flags & kPersonFreeMovement);
 }
 
-UBYTE kind_under(const PersonRecord* p) { return tile_kind(block_under(p->x, p->y, p->z)); }
+UBYTE kind_under(const PersonRecord* p) {
+    return tile_kind(block_under(p->x, p->y, p->z));
+}
 
 // The general rule for the kinds on which the person stands where the
 // walkers' rule would hold it (roads, and for steps also nothing at all).
 bool general_rule_for_step(const PersonRecord* p) {
-    if (walks_freely(p))
-        return true;
+    if (walks_freely(p)) return true;
     const UBYTE k = kind_under(p);
     return k == 0 || road_kind(k) || k == 15;
 }
 
 bool general_rule_for_probe(const PersonRecord* p) {
-    if (walks_freely(p))
-        return true;
+    if (walks_freely(p)) return true;
     const UBYTE k = kind_under(p);
     return road_kind(k) || k == 15;
 }
@@ -63,18 +67,18 @@ UBYTE block_under(SWORD x, SWORD y, SWORD z) {
 }
 
 UBYTE step_allowed(SWORD x, SWORD y, SWORD z, const PersonRecord* person) {
-    const SWORD g = general_rule_for_step(person) ? general_ground(x, y, z) : walkers_ground(x, y, z);
-    height_delta  = SWORD(g - z);
-    if (height_delta > kStepLimit)
-        return 0;
-    if (height_delta < -kStepLimit && !(person->flags16 & kPersonUnsteady))
-        return 0;
+    const SWORD g =
+        general_rule_for_step(person) ? general_ground(x, y, z) : walkers_ground(x, y, z);
+    height_delta = SWORD(g - z);
+    if (height_delta > kStepLimit) return 0;
+    if (height_delta < -kStepLimit && !(person->flags16 & kPersonUnsteady)) return 0;
     return 1;
 }
 
 UBYTE probe_allowed(SWORD x, SWORD y, SWORD z, const PersonRecord* person) {
-    const SWORD g = general_rule_for_probe(person) ? general_ground(x, y, z) : walkers_ground(x, y, z);
-    height_delta  = SWORD(g - z);
+    const SWORD g =
+        general_rule_for_probe(person) ? general_ground(x, y, z) : walkers_ground(x, y, z);
+    height_delta = SWORD(g - z);
     return height_delta <= kProbeLimit && height_delta >= -kProbeLimit;
 }
 
@@ -88,8 +92,7 @@ void walk_toward_target(PersonRecord* p) {
 }
 
 UBYTE try_step(PersonRecord* p) {
-    if (!step_allowed(move_x, move_y, move_z, p))
-        return 1;
+    if (!step_allowed(move_x, move_y, move_z, p)) return 1;
     move_z = SWORD(move_z + height_delta);
     move_thing(reinterpret_cast<Thing*>(p), move_x, move_y, move_z);
     return 0;
@@ -109,7 +112,9 @@ UBYTE blocked_at_probe(PersonRecord* p, UBYTE dir) {
 
 namespace {
 
-bool cell_free_of_road(SWORD x, SWORD y, SWORD z) { return !road_kind(tile_kind(block_under(x, y, z))); }
+bool cell_free_of_road(SWORD x, SWORD y, SWORD z) {
+    return !road_kind(tile_kind(block_under(x, y, z)));
+}
 
 } // namespace
 
@@ -119,21 +124,15 @@ UBYTE road_exit_direction(const PersonRecord* p) {
     const bool east_free = cell_free_of_road(SWORD(x + kCellSize), y, z);
     // Sideways first, toward the nearer kerb; then along y.
     if ((x & 255) < 128) {
-        if (west_free)
-            return 192;
-        if (east_free)
-            return 64;
+        if (west_free) return 192;
+        if (east_free) return 64;
     } else {
-        if (east_free)
-            return 64;
-        if (west_free)
-            return 192;
+        if (east_free) return 64;
+        if (west_free) return 192;
     }
     const bool minus_free = cell_free_of_road(x, SWORD(y - kCellSize), z);
-    if ((y & 255) < 128)
-        return minus_free ? 128 : 0;
-    if (cell_free_of_road(x, SWORD(y + kCellSize), z))
-        return 0;
+    if ((y & 255) < 128) return minus_free ? 128 : 0;
+    if (cell_free_of_road(x, SWORD(y + kCellSize), z)) return 0;
     return minus_free ? 128 : 0;
 }
 
@@ -150,13 +149,11 @@ constexpr bool ground_checked(UBYTE s) {
 } // namespace
 
 void check_person_ground(PersonRecord* p) {
-    if (!ground_checked(p->state))
-        return;
+    if (!ground_checked(p->state)) return;
     const UBYTE kind = tile_kind(block_under(p->x, p->y, p->z));
     if (kind == 10) {
-        if (p->flags16 & kPersonHidden)
-            return;
-        p->state = PERSON_DROWNING;
+        if (p->flags16 & kPersonHidden) return;
+        p->state  = PERSON_DROWNING;
         p->health = -1;
         p->flags16 |= kPersonDead | kPersonBusy;
         return;
@@ -186,7 +183,9 @@ constexpr int kSearchPasses  = 32;
 constexpr UBYTE kDetourTurns = 4;
 
 // The quarter direction one quarter to the minus side of the nearest one.
-UBYTE quarter_start(UBYTE facing) { return UBYTE(((facing + 32) & 0xC0) - 64); }
+UBYTE quarter_start(UBYTE facing) {
+    return UBYTE(((facing + 32) & 0xC0) - 64);
+}
 
 UWORD distance_to_target(const PersonRecord* p) {
     return get_distance(SWORD(p->target_x - p->x), SWORD(p->target_y - p->y));
@@ -210,10 +209,10 @@ void sidestep(PersonRecord* p, UBYTE start) {
     UBYTE c = UBYTE(start + 32);
     for (int i = 0; i < 4 && !blocked_at_speed(p, c); ++i)
         c = UBYTE(c + 64);
-    c      = UBYTE(c + 32 * (2 * random_number(2) - 1));
-    move_x = p->x;
-    move_y = p->y;
-    move_z = p->z;
+    c         = UBYTE(c + 32 * (2 * random_number(2) - 1));
+    move_x    = p->x;
+    move_y    = p->y;
+    move_z    = p->z;
     p->facing = c;
     step_along_angle(p->speed, c);
     try_step(p);
@@ -259,8 +258,7 @@ void detour_search(PersonRecord* p, SWORD budget) {
     const UWORD d0 = distance_to_target(p);
     // One full search a frame in the whole mission; a walker blocked after
     // that simply tries again next frame.
-    if (detour_done)
-        return;
+    if (detour_done) return;
     detour_done       = 1;
     const UBYTE start = quarter_start(p->facing);
     UBYTE a           = start;
@@ -270,17 +268,16 @@ void detour_search(PersonRecord* p, SWORD budget) {
     bool blocked = false;
     for (int i = 0; i < 4 && !blocked; ++i) {
         blocked = blocked_at_speed(p, b);
-        if (!blocked)
-            b = UBYTE(b + 64);
+        if (!blocked) b = UBYTE(b + 64);
     }
     if (!blocked) {
         sidestep(p, start);
         return;
     }
-    p->detour_heading  = b;
-    p->timer           = budget;
-    p->detour_turns    = kDetourTurns;
-    p->detour_distance = d0;
+    p->detour_heading    = b;
+    p->timer             = budget;
+    p->detour_turns      = kDetourTurns;
+    p->detour_distance   = d0;
     DetourCopy copies[2] = {{*p, -64, 0}, {*p, 64, 0}};
     for (DetourCopy& c : copies) {
         c.body.speed          = kProbeStep;
@@ -296,9 +293,9 @@ void detour_search(PersonRecord* p, SWORD budget) {
                 take_side(p, c.side < 0, b);
                 return;
             }
-            body.x = along_x(body.x, kProbeStep, body.facing);
-            body.y = along_y(body.y, kProbeStep, body.facing);
-            body.z = SWORD(body.z + height_delta);
+            body.x        = along_x(body.x, kProbeStep, body.facing);
+            body.y        = along_y(body.y, kProbeStep, body.facing);
+            body.z        = SWORD(body.z + height_delta);
             const SWORD d = max_offset_to_target(&body);
             if (d < c.best) {
                 c.best      = d;
@@ -325,20 +322,16 @@ UBYTE detour_step(PersonRecord* p, SBYTE side, bool* free_found) {
     bool open         = false;
     for (int i = 0; i < 4 && !open; ++i) {
         open = step_allowed(along_x(p->x, p->speed, f), along_y(p->y, p->speed, f), move_z, p);
-        if (!open)
-            f = UBYTE(f - side);
+        if (!open) f = UBYTE(f - side);
     }
-    if (!open)
-        f = first;
-    if (free_found != nullptr)
-        *free_found = open;
+    if (!open) f = first;
+    if (free_found != nullptr) *free_found = open;
     if (distance_to_target(p) < p->detour_distance && f != UBYTE(p->detour_heading - side) &&
         f != UBYTE(p->detour_heading - 128))
         return 0;
     const SWORD was = p->timer;
     p->timer        = SWORD(was - 1);
-    if (was == 1 || p->detour_turns == 0)
-        return 0;
+    if (was == 1 || p->detour_turns == 0) return 0;
     p->detour_turns = f == p->facing ? kDetourTurns : UBYTE(p->detour_turns - 1);
     p->facing       = f;
     return 1;

@@ -10,11 +10,21 @@
 // ---- Level channels -----------------------------------------------------------
 
 // The mod level (0..3) of an organ in a mods word.
-inline UBYTE arms_level(UWORD mods) { return UBYTE((mods >> 3) & 3); }
-inline UBYTE chest_level(UWORD mods) { return UBYTE((mods >> 5) & 3); }
-inline UBYTE heart_level(UWORD mods) { return UBYTE((mods >> 7) & 3); }
-inline UBYTE brain_level(UWORD mods) { return UBYTE((mods >> 9) & 3); }
-inline UBYTE eyes_level(UWORD mods) { return UBYTE((mods >> 11) & 3); }
+inline UBYTE arms_level(UWORD mods) {
+    return UBYTE((mods >> 3) & 3);
+}
+inline UBYTE chest_level(UWORD mods) {
+    return UBYTE((mods >> 5) & 3);
+}
+inline UBYTE heart_level(UWORD mods) {
+    return UBYTE((mods >> 7) & 3);
+}
+inline UBYTE brain_level(UWORD mods) {
+    return UBYTE((mods >> 9) & 3);
+}
+inline UBYTE eyes_level(UWORD mods) {
+    return UBYTE((mods >> 11) & 3);
+}
 
 // One frame of a channel with the periods of its rate class (0..3).
 void drift_level_channel(LevelChannel& channel, UBYTE tick, UBYTE rate_class);
@@ -61,4 +71,6 @@ void check_person_ground(PersonRecord* person);
 UBYTE road_exit_direction(const PersonRecord* person);
 // The block under a point: its cell at level (z - 1) / 128.
 UBYTE block_under(SWORD x, SWORD y, SWORD z);
-inline bool road_kind(UBYTE kind) { return (kind >= 6 && kind <= 9) || kind == 11; }
+inline bool road_kind(UBYTE kind) {
+    return (kind >= 6 && kind <= 9) || kind == 11;
+}

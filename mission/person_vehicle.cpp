@@ -19,7 +19,9 @@ constexpr SWORD kBoardingReach = 128;
 // The map block under a stretch of track that a rider may not leave on.
 constexpr UBYTE kTrackBlock = 2;
 
-void hits(PersonRecord* p) { p->state = check_person_hits(p); }
+void hits(PersonRecord* p) {
+    p->state = check_person_hits(p);
+}
 
 PersonRecord* occupant(UWORD handle) {
     PersonRecord* q = person_at(handle);
@@ -36,8 +38,7 @@ PersonRecord* last_occupant(const VehicleRecord* v) {
     UWORD handle       = v->first_occupant;
     for (int n = 0; n < kListWalkLimit; ++n) {
         PersonRecord* q = occupant(handle);
-        if (q == nullptr)
-            break;
+        if (q == nullptr) break;
         last   = q;
         handle = q->next_occupant;
     }
@@ -50,7 +51,7 @@ bool leader_on_foot(const PersonRecord* p) {
 }
 
 void board(PersonRecord* p, VehicleRecord* v) {
-    p->hits = 0;
+    p->hits     = 0;
     bool drives = false;
     if (PersonRecord* last = last_occupant(v)) {
         p->vehicle          = handle_of(last);
@@ -75,8 +76,7 @@ void board(PersonRecord* p, VehicleRecord* v) {
     p->board_x = v->x;
     p->board_y = v->y;
     move_thing(reinterpret_cast<Thing*>(p), v->x, v->y, p->z);
-    if (drives)
-        end_person_action(p);
+    if (drives) end_person_action(p);
 }
 
 } // namespace
@@ -84,11 +84,9 @@ void board(PersonRecord* p, VehicleRecord* v) {
 VehicleRecord* vehicle_of(const PersonRecord* p) {
     UWORD handle = p->vehicle;
     for (int n = 0; n < kListWalkLimit && handle != 0; ++n) {
-        if (VehicleRecord* v = live_vehicle(handle))
-            return v;
+        if (VehicleRecord* v = live_vehicle(handle)) return v;
         const PersonRecord* before = occupant(handle);
-        if (before == nullptr)
-            return nullptr;
+        if (before == nullptr) return nullptr;
         handle = before->vehicle;
     }
     return nullptr;
@@ -97,23 +95,19 @@ VehicleRecord* vehicle_of(const PersonRecord* p) {
 VehicleRecord* coupling_head(VehicleRecord* v) {
     for (int n = 0; n < kListWalkLimit; ++n) {
         VehicleRecord* parent = live_vehicle(v->parent);
-        if (parent == nullptr)
-            return v;
+        if (parent == nullptr) return v;
         v = parent;
     }
     return v;
 }
 
 UBYTE person_is_aboard(const PersonRecord* p, const VehicleRecord* v) {
-    if (p->vehicle == 0 || v == nullptr)
-        return 0;
+    if (p->vehicle == 0 || v == nullptr) return 0;
     UWORD handle = v->first_occupant;
     for (int n = 0; n < kListWalkLimit; ++n) {
         const PersonRecord* q = occupant(handle);
-        if (q == nullptr)
-            return 0;
-        if (q == p)
-            return 1;
+        if (q == nullptr) return 0;
+        if (q == p) return 1;
         handle = q->next_occupant;
     }
     return 0;
@@ -150,13 +144,11 @@ void person_leave_vehicle(PersonRecord* p) {
     PersonRecord* after = occupant(next);
     if (VehicleRecord* v = live_vehicle(p->vehicle)) {
         // The next occupant becomes the first (and drives an uncoupled vehicle).
-        if (after != nullptr)
-            after->vehicle = handle_of(v);
+        if (after != nullptr) after->vehicle = handle_of(v);
         v->first_occupant = after != nullptr ? next : 0;
     } else if (PersonRecord* before = occupant(p->vehicle)) {
         before->next_occupant = after != nullptr ? next : 0;
-        if (after != nullptr)
-            after->vehicle = handle_of(before);
+        if (after != nullptr) after->vehicle = handle_of(before);
     }
     p->base_speed    = p->saved_base_speed;
     p->vehicle       = 0;
@@ -179,7 +171,7 @@ void person_riding(PersonRecord* p) {
     if (VehicleRecord* v = live_vehicle(p->vehicle)) {
         if (v->parent != 0) {
             if (v->x != p->board_x || v->y != p->board_y) {
-                VehicleRecord* head = coupling_head(v);
+                VehicleRecord* head        = coupling_head(v);
                 const PersonRecord* driver = occupant(head->first_occupant);
                 if (driver != nullptr && driver->speed == 0) {
                     // The train has stopped after moving: get out beside it.
@@ -209,8 +201,7 @@ void person_wait_for_ride(PersonRecord* p) {
     UWORD handle   = cell_head_at(ax, ay);
     for (int n = 0; n < kListWalkLimit && handle != 0; ++n) {
         const Thing* t = thing_at(handle);
-        if (t == nullptr)
-            break;
+        if (t == nullptr) break;
         if (VehicleRecord* c = live_vehicle(handle); c != nullptr && c->parent != 0) {
             const PersonRecord* driver = occupant(coupling_head(c)->first_occupant);
             if (driver == nullptr || driver->state == PERSON_AT_STOP)
@@ -230,8 +221,7 @@ void person_wait_for_ride(PersonRecord* p) {
     if (was == 0) {
         p->facing = UBYTE(p->facing + 128);
         // Ending twice in one frame would drop the boarding just chosen.
-        if (!ended)
-            end_person_action(p);
+        if (!ended) end_person_action(p);
     }
     hits(p);
 }

@@ -7,4 +7,6 @@
 #define KALV_PLACEHOLDER __attribute__((weak))
 
 KALV_PLACEHOLDER void drive_vehicle(PersonRecord*, VehicleRecord*) {}
-KALV_PLACEHOLDER UBYTE vehicle_approaching(SWORD, SWORD, SWORD) { return 0; }
+KALV_PLACEHOLDER UBYTE vehicle_approaching(SWORD, SWORD, SWORD) {
+    return 0;
+}

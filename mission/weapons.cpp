@@ -5,8 +5,16 @@
 
 #define KALV_PLACEHOLDER __attribute__((weak))
 
-KALV_PLACEHOLDER UWORD choose_weapon_for_range(PersonRecord*, UWORD) { return 0; }
-KALV_PLACEHOLDER UWORD choose_preferred_weapon(PersonRecord*, UWORD, UBYTE) { return 0; }
-KALV_PLACEHOLDER UBYTE current_weapon_mode(const PersonRecord*) { return 0; }
-KALV_PLACEHOLDER UBYTE current_weapon_empty(const PersonRecord*) { return 0; }
+KALV_PLACEHOLDER UWORD choose_weapon_for_range(PersonRecord*, UWORD) {
+    return 0;
+}
+KALV_PLACEHOLDER UWORD choose_preferred_weapon(PersonRecord*, UWORD, UBYTE) {
+    return 0;
+}
+KALV_PLACEHOLDER UBYTE current_weapon_mode(const PersonRecord*) {
+    return 0;
+}
+KALV_PLACEHOLDER UBYTE current_weapon_empty(const PersonRecord*) {
+    return 0;
+}
 KALV_PLACEHOLDER void drop_weapon_in_hand(PersonRecord*) {}

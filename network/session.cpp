@@ -6,6 +6,10 @@
 #define KALV_PLACEHOLDER __attribute__((weak))
 
 KALV_PLACEHOLDER void net_exchange_commands() {}
-KALV_PLACEHOLDER UBYTE net_is_connected(int) { return 0; }
+KALV_PLACEHOLDER UBYTE net_is_connected(int) {
+    return 0;
+}
 KALV_PLACEHOLDER void net_leave(int) {}
-KALV_PLACEHOLDER SWORD net_get_player_count() { return 1; }
+KALV_PLACEHOLDER SWORD net_get_player_count() {
+    return 1;
+}

@@ -86,7 +86,7 @@ double voice(const Effect& e, double t, double length, Noise& noise, double& lp,
         break;
     case Kind::Step:
         lp += 0.15 * (noise.next() - lp);
-        v = 4.0 * lp * envelope(t, length, 0.002, 0.02);
+        v = 1.5 * lp * envelope(t, length, 0.002, 0.02); // steps stay in the background
         break;
     case Kind::Beep: v = square(phase) * 0.6 * envelope(t, length, 0.003, 1.0); break;
     case Kind::Chime:

@@ -24,11 +24,11 @@ struct BodyLook {
     int coat, trim, hair, skin;
 };
 constexpr BodyLook kBodies[kBodyKinds] = {
-    {kGreen, kDarkGreen, kBrown, kYellow},       // civilian
-    {kBlue, kWhite, kBlack, kYellow},            // police
-    {kDarkRed, kRed, kBlack, kBrown},            // guard
-    {kPurple, kMagenta, kBlack, kBrown},         // criminal
-    {kDarkGrey, kLightGrey, kBlack, kBrown},     // agent (coat by owner)
+    {kGreen, kDarkGreen, kBrown, kYellow},   // civilian
+    {kBlue, kWhite, kBlack, kYellow},        // police
+    {kDarkRed, kRed, kBlack, kBrown},        // guard
+    {kPurple, kMagenta, kBlack, kBrown},     // criminal
+    {kDarkGrey, kLightGrey, kBlack, kBrown}, // agent (coat by owner)
 };
 constexpr int kCoats[kPlayerColours] = {kYellow,  kRed,  kBlue,  kGreen,
                                         kMagenta, kCyan, kWhite, kBrown};

@@ -1,0 +1,193 @@
+// The road of a left click, end to end, in the game program itself: a
+// scripted click on the map view of forged mission 1 is latched by the mouse
+// handler, turned by the mission input into a walk to the picked point,
+// carried out by the command interpreter and walked by the people's update,
+// and the pictures show the agent there. The program runs in this process,
+// headless, from a copy of its forged install directory, so that after it
+// ends its mission block can be read as well as its screenshots.
+#include "frontend/entry.h"
+#include "host/machine.h"
+#include "host/script.h"
+#include "mission/state.h"
+#include "mission/view.h"
+#include "tools/forge/maps.h"
+#include "tools/forge/missions.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Picture {
+    std::vector<uint8_t> rgb;
+    int w = 0, h = 0;
+    bool read(const std::string& path) {
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+        image.format = PNG_FORMAT_RGB;
+        w = int(image.width), h = int(image.height);
+        rgb.resize(PNG_IMAGE_SIZE(image));
+        return png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) != 0;
+    }
+    // Pixels of the box that differ from another picture of the same size.
+    int differing(const Picture& o, int x0, int y0, int x1, int y1) const {
+        int n = 0;
+        for (int y = std::max(y0, 0); y < std::min(y1, h); ++y)
+            for (int x = std::max(x0, 0); x < std::min(x1, w); ++x)
+                for (int c = 0; c < 3; ++c)
+                    if (rgb[size_t((y * w + x) * 3 + c)] != o.rgb[size_t((y * w + x) * 3 + c)]) {
+                        ++n;
+                        break;
+                    }
+        return n;
+    }
+};
+
+// The logical 640 x 400 screen lies at rows 40..439 of a shot.
+constexpr int kShotTop = 40;
+
+class LeftClick : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char templ[] = "/tmp/kalv_click_XXXXXX";
+        ASSERT_NE(mkdtemp(templ), nullptr);
+        root                 = fs::canonical(templ);
+        const fs::path world = fs::path(KALV_BUILD_DIR) / "world" / "kalvoren";
+        ASSERT_TRUE(fs::exists(world / "main")) << "no forged world at " << world;
+        fs::copy(world, root / "kalvoren", fs::copy_options::recursive);
+        fs::create_directories(root / "c");
+        previous = fs::current_path();
+    }
+    void TearDown() override {
+        fs::current_path(previous);
+        fs::remove_all(root);
+    }
+
+    // The game program with a script, in its install directory.
+    int run_main(const std::string& script) {
+        std::vector<ScriptEvent> events;
+        std::string error;
+        if (!script_parse(script, events, error)) {
+            ADD_FAILURE() << error; // without its events the program would never end
+            return -1;
+        }
+        fs::current_path(root / "kalvoren");
+        host_reset((root / "c").string());
+        script_start(events);
+        std::vector<std::string> args = {"./main", "/s"};
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        const int code = kalv_main(int(args.size()), argv.data());
+        script_stop();
+        fs::current_path(previous);
+        return code;
+    }
+
+    fs::path root, previous;
+};
+
+// A cell of open ground whose straight line from `from` runs through a
+// building: the walk to it must go round.
+bool behind_a_building(const City& city, int fx, int fy, int cx, int cy) {
+    const CellUse use = city.at(cx, cy).use;
+    if (use != CellUse::Pavement && use != CellUse::Road) return false;
+    // Nothing tall just in front of it (nearer the viewer) to hide it.
+    for (int d = 1; d <= 3; ++d)
+        if (city.at(cx + d, cy).use == CellUse::Building ||
+            city.at(cx, cy + d).use == CellUse::Building ||
+            city.at(cx + d, cy + d).use == CellUse::Building)
+            return false;
+    int crossed = 0;
+    for (int k = 1; k < 64; ++k) {
+        const int x = (fx * (64 - k) + (cx * 256 + 128) * k) / 64 >> 8;
+        const int y = (fy * (64 - k) + (cy * 256 + 128) * k) / 64 >> 8;
+        crossed += city.at(x, y).use == CellUse::Building;
+    }
+    return crossed > 2;
+}
+
+bool on_view(ScreenPoint p) {
+    return p.x >= 140 && p.x < 620 && p.y >= 20 && p.y < 380;
+}
+
+std::string click_at(int tick, ScreenPoint p) {
+    return std::to_string(tick) + " mouse " + std::to_string(p.x) + " " + std::to_string(p.y) +
+           "\n" + std::to_string(tick + 10) + " button left down\n" + std::to_string(tick + 12) +
+           " button left up\n";
+}
+
+TEST_F(LeftClick, TheSelectedAgentWalksToTheClickedPointsAndIsShownThere) {
+    // Where the squad starts, and where the view centres on it at the start.
+    forge_game_image(1);
+    const City city          = make_city(forged_map_number(1));
+    const PersonRecord start = mission_state.people[0];
+    const UWORD* b           = mission_state.view_bounds;
+    auto clamp               = [](int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; };
+    view_x                   = SWORD(clamp((start.x - 2560 - start.z) >> 7, b[0], b[2]) & 0xFE);
+    view_y = SWORD(clamp((start.y - 512 - start.z) >> 7, b[1] < 18 ? 18 : b[1], b[3]) & 0xFE);
+    // First two cells along +x and one along +y, open pavement beside the
+    // squad; then a cell that a building stands in the way of.
+    const SWORD tx          = SWORD((start.x & 0xFF00) + 2 * 256 + 128);
+    const SWORD ty          = SWORD((start.y & 0xFF00) + 256 + 128);
+    const ScreenPoint from  = thing_screen_position(start.x, start.y, start.z);
+    const ScreenPoint first = thing_screen_position(tx, ty, 128);
+    ASSERT_TRUE(on_view(first));
+    SWORD ux = 0, uy = 0;
+    for (int r = 2; r < 12 && ux == 0; ++r)
+        for (int cy = (ty >> 8) - r; cy <= (ty >> 8) + r && ux == 0; ++cy)
+            for (int cx = (tx >> 8) - r; cx <= (tx >> 8) + r && ux == 0; ++cx)
+                if (cx > 2 && cy > 2 && cx < 125 && cy < 93 &&
+                    behind_a_building(city, tx, ty, cx, cy) &&
+                    on_view(
+                        thing_screen_position(SWORD(cx * 256 + 128), SWORD(cy * 256 + 128), 128)))
+                    ux = SWORD(cx * 256 + 128), uy = SWORD(cy * 256 + 128);
+    ASSERT_NE(ux, 0) << "no cell behind a building in view";
+    const ScreenPoint second = thing_screen_position(ux, uy, 128);
+
+    // The pointer starts in the middle, away from the edges that scroll.
+    const std::string before = (root / "before.png").string();
+    const std::string middle = (root / "middle.png").string();
+    const std::string after  = (root / "after.png").string();
+    // Events in time order: a script does not go back.
+    const std::string script = "1 mouse 320 200\n140 shot " + before + "\n" + click_at(150, first) +
+                               "1200 shot " + middle + "\n" + click_at(1210, second) +
+                               "4000 shot " + after + "\n4010 key 44 down\n";
+    ASSERT_EQ(run_main(script), 0);
+
+    // The walk went to the point picked under the pointer, and ended there.
+    const PersonRecord& agent = mission_state.people[0];
+    EXPECT_EQ(agent.state, PERSON_IDLE); // arrived: the walk has ended
+    EXPECT_LE(std::abs(agent.target_x - ux), 48);
+    EXPECT_LE(std::abs(agent.target_y - uy), 48);
+    EXPECT_EQ(agent.x, agent.target_x);
+    EXPECT_EQ(agent.y, agent.target_y);
+    EXPECT_EQ(agent.z, 128);
+
+    // The pictures: the agent has left its place, stood at the first point,
+    // and stands at the second.
+    Picture a, m, c;
+    ASSERT_TRUE(a.read(before));
+    ASSERT_TRUE(m.read(middle));
+    ASSERT_TRUE(c.read(after));
+    ASSERT_EQ(a.w, c.w);
+    auto box = [](const Picture& p, const Picture& q, ScreenPoint at) {
+        return p.differing(q, at.x - 8, kShotTop + at.y - 24, at.x + 8, kShotTop + at.y);
+    };
+    EXPECT_GT(box(m, a, from), 20);   // gone from the start
+    EXPECT_GT(box(m, a, first), 20);  // there at the first point
+    EXPECT_GT(box(c, m, first), 20);  // gone on
+    EXPECT_GT(box(c, m, second), 20); // there at the second
+}
+
+} // namespace

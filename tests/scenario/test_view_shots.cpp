@@ -1,0 +1,317 @@
+// The mission view as the player sees it. The game program runs headless into
+// forged mission 1 with a script that scrolls the view by the pointer at the
+// screen's edges and takes shots; the first shot is compared with a golden
+// picture. A forged scene drawn by the view itself checks the depth order of
+// people, a vehicle and a building.
+//
+// KALV_UPDATE_GOLDEN=1 rewrites the golden picture from the run.
+#include "frontend/campaign.h"
+#include "host/dpmi.h"
+#include "library/blocks.h"
+#include "library/screen.h"
+#include "library/utils.h"
+#include "mission/anim.h"
+#include "mission/map.h"
+#include "mission/view.h"
+#include "tools/forge/anims.h"
+#include "tools/forge/maps.h"
+#include "tools/forge/missions.h"
+#include "tools/forge/view_sprites.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <png.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+// The mission's sprite table (variables of its load table).
+extern UBYTE* mission_sprites;
+extern UBYTE* mission_sprites_end;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Shot {
+    std::vector<uint8_t> rgb;
+    int w = 0, h = 0;
+    bool read(const fs::path& path) {
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+        image.format = PNG_FORMAT_RGB;
+        w = int(image.width), h = int(image.height);
+        rgb.resize(PNG_IMAGE_SIZE(image));
+        return png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) != 0;
+    }
+    uint32_t at(int x, int y) const {
+        const uint8_t* p = &rgb[size_t((y * w + x) * 3)];
+        return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+    }
+    // Colours of the map view (x 128..639 of the logical screen at rows 40..439).
+    std::set<uint32_t> view_colours() const {
+        std::set<uint32_t> c;
+        for (int y = 40; y < 440; ++y)
+            for (int x = 128; x < 640; ++x)
+                c.insert(at(x, y));
+        return c;
+    }
+};
+
+class ViewShots : public ::testing::Test {
+  protected:
+    fs::path root, install;
+
+    void SetUp() override {
+        char templ[] = "/tmp/kalv_view_XXXXXX";
+        ASSERT_NE(mkdtemp(templ), nullptr);
+        root                 = fs::canonical(templ);
+        install              = root / "kalvoren";
+        const fs::path world = fs::path(KALV_BUILD_DIR) / "world" / "kalvoren";
+        ASSERT_TRUE(fs::exists(world / "main")) << "no forged world at " << world;
+        fs::copy(world, install, fs::copy_options::recursive);
+        fs::create_directories(root / "c");
+    }
+    void TearDown() override { fs::remove_all(root); }
+
+    int run_main(const std::string& script) {
+        const fs::path script_file = root / "input.script";
+        std::ofstream(script_file) << script;
+        std::vector<std::string> env = {
+            "KALV_VIDEO=headless", "KALV_AUDIO=none", "KALV_DRIVE_C=" + (root / "c").string(),
+            "KALV_SCRIPT=" + script_file.string(), "PATH=/usr/bin:/bin"};
+        if (const char* asan = std::getenv("ASAN_OPTIONS"))
+            env.push_back(std::string("ASAN_OPTIONS=") + asan);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            if (chdir(install.c_str()) != 0) _exit(126);
+            const int fd = open((root / "out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(fd, 1);
+            dup2(fd, 2);
+            std::vector<char*> envp;
+            for (std::string& e : env)
+                envp.push_back(e.data());
+            envp.push_back(nullptr);
+            char program[] = "./main", sound_off[] = "/s";
+            char* argv[] = {program, sound_off, nullptr};
+            execve("./main", argv, envp.data());
+            _exit(127);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+};
+
+TEST_F(ViewShots, ScrollingByThePointerShowsTheCityAndItsPeople) {
+    // The pointer rests mid-view, then pushes at the right edge, the bottom
+    // edge and the top-left corner, resting between pushes.
+    const fs::path out = root / "shots";
+    fs::create_directories(out);
+    const std::string script = "1 mouse 400 200\n"
+                               "60 shot " +
+                               (out / "start.png").string() +
+                               "\n"
+                               "61 mouse 638 200\n"
+                               "66 mouse 400 200\n"
+                               "80 shot " +
+                               (out / "right.png").string() +
+                               "\n"
+                               "81 mouse 400 398\n"
+                               "86 mouse 400 200\n"
+                               "100 shot " +
+                               (out / "down.png").string() +
+                               "\n"
+                               "101 mouse 0 0\n"
+                               "106 mouse 400 200\n"
+                               "120 shot " +
+                               (out / "back.png").string() +
+                               "\n"
+                               "130 exit\n";
+    ASSERT_EQ(run_main(script), 0);
+    Shot start, right, down, back;
+    ASSERT_TRUE(start.read(out / "start.png"));
+    ASSERT_TRUE(right.read(out / "right.png"));
+    ASSERT_TRUE(down.read(out / "down.png"));
+    ASSERT_TRUE(back.read(out / "back.png"));
+    ASSERT_EQ(start.w, 640);
+    ASSERT_EQ(start.h, 480);
+    // Each push moved the view: the pictures differ.
+    EXPECT_NE(start.rgb, right.rgb);
+    EXPECT_NE(right.rgb, down.rgb);
+    EXPECT_NE(down.rgb, back.rgb);
+    // The city: ground, roads with their marks, walls with windows and roofs
+    // in many colours; the squad in the owner's coat colour.
+    for (const Shot* s : {&start, &right, &down, &back})
+        EXPECT_GE(s->view_colours().size(), 6u);
+
+    const fs::path golden = fs::path(KALV_SOURCE_DIR) / "tests/scenario/golden/view_start.png";
+    if (std::getenv("KALV_UPDATE_GOLDEN")) {
+        fs::create_directories(golden.parent_path());
+        fs::copy_file(out / "start.png", golden, fs::copy_options::overwrite_existing);
+    }
+    Shot expected;
+    ASSERT_TRUE(expected.read(golden)) << "no golden picture at " << golden;
+    EXPECT_TRUE(start.rgb == expected.rgb)
+        << "the start of mission 1 no longer looks as " << golden
+        << " shows; look at the new picture and rerun with KALV_UPDATE_GOLDEN=1 if it is right";
+}
+
+// ---- A forged scene drawn by the view ------------------------------------------
+
+UBYTE* arena_copy(const Bytes& bytes) {
+    auto* p = static_cast<UBYTE*>(arena_alloc(ULONG(bytes.size() + 16)));
+    std::memcpy(p, bytes.data(), bytes.size());
+    return p;
+}
+
+class ForgedScene : public ::testing::Test {
+  protected:
+    UBYTE *block = nullptr, *map = nullptr, *sprite_data = nullptr;
+    Bytes blocks, sprites;
+    std::vector<UBYTE> kinds;
+    AnimFiles anims;
+
+    void SetUp() override {
+        block = static_cast<UBYTE*>(arena_alloc(kWorkBlockSize + 64));
+        std::memset(block, 0, kWorkBlockSize + 64);
+        ScreenMode  = kScreenHires;
+        WScreen     = block;
+        PanelBuffer = block + kPanelBufferOffset;
+        TileCache   = block + kTileCacheOffset;
+        forge_game_image(1);
+        map = arena_copy(map_file_bytes(make_city(forged_map_number(1))));
+        setup_map_columns(map);
+        blocks            = forge_block_file();
+        block_records     = blocks.data();
+        block_records_end = blocks.data() + blocks.size();
+        MakeSolidTable();
+        const auto k = forge_tile_kinds();
+        kinds.assign(k.begin(), k.end());
+        tile_kinds            = kinds.data();
+        const SpriteFile file = forge_view_sprites();
+        sprite_data           = arena_copy(file.data);
+        sprites               = file.table;
+        for (size_t i = 0; i + 6 <= sprites.size(); i += 6) {
+            ULONG data;
+            std::memcpy(&data, &sprites[i], 4);
+            data += ptr_to_lin(sprite_data);
+            std::memcpy(&sprites[i], &data, 4);
+        }
+        mission_sprites     = sprites.data();
+        mission_sprites_end = sprites.data() + sprites.size();
+        anims               = forge_animation_files();
+        anim_frames         = anims.frames.data();
+        anim_frames_end     = anims.frames.data() + anims.frames.size();
+        anim_elements       = anims.elements.data();
+        anim_elements_end   = anims.elements.data() + anims.elements.size();
+        anim_starts         = anims.starts.data();
+        anim_starts_length  = ULONG(anims.starts.size());
+    }
+    void TearDown() override {
+        map_columns   = nullptr;
+        tile_kinds    = nullptr;
+        block_records = block_records_end = nullptr;
+        anim_frames = anim_frames_end = anim_elements = anim_elements_end = anim_starts = nullptr;
+        anim_starts_length                                                              = 0;
+        mission_sprites = mission_sprites_end = nullptr;
+        WScreen = PanelBuffer = TileCache = nullptr;
+        arena_free(block);
+        arena_free(map);
+        arena_free(sprite_data);
+    }
+
+    static int pixel(int x, int y) {
+        int v = 0;
+        for (int p = 0; p < 4; ++p)
+            if (WScreen[p * 32000 + y * 80 + x / 8] & (0x80 >> (x % 8))) v |= 1 << p;
+        return v;
+    }
+    // A free person of the city's crowd, placed by the view's position.
+    PersonRecord* person_at(int n, int x, int y) {
+        PersonRecord* p = &mission_state.people[n];
+        unlink_thing(reinterpret_cast<Thing*>(p));
+        p->type   = THING_PERSON;
+        p->flags  = 0;
+        p->flags2 = 0;
+        p->class_ = kClassCivilian;
+        p->pose   = kBodyCivilian;
+        p->state  = PERSON_IDLE;
+        p->facing = 0;
+        p->weapon = 0;
+        p->anim   = kNoAnim;
+        link_thing(reinterpret_cast<Thing*>(p), UWORD(x), UWORD(y), 128);
+        set_person_anim(p);
+        return p;
+    }
+    // The point where the coat of a person standing at (x, y) on the ground
+    // shows: two rows above the belt.
+    static ScreenPoint coat_point(int x, int y) {
+        ScreenPoint at = thing_screen_position(SWORD(x), SWORD(y), 128);
+        at.y           = SWORD(at.y - 13);
+        return at;
+    }
+    static ScreenPoint coat(const PersonRecord* p) { return coat_point(p->x, p->y); }
+    static constexpr int kCoat = 10; // the civilians' green coat
+};
+
+TEST_F(ForgedScene, PeopleAVehicleAndABuildingAreDrawnInDepthOrder) {
+    // The type-8 vehicle parked in cell (22, 34) of mission 1, shown as its
+    // update shows it (animation 494 + the eighth of its facing).
+    VehicleRecord* car = nullptr;
+    for (VehicleRecord& v : mission_state.vehicles)
+        if (v.type == THING_VEHICLE && (v.x >> 8) == 22 && (v.y >> 8) == 34) car = &v;
+    ASSERT_NE(car, nullptr);
+    car->anim  = UWORD(494 + (((car->facing + 16) >> 5) & 7));
+    car->frame = anim_start(car->anim);
+    set_view(SWORD((car->x - 2560 - 128) >> 7), SWORD((car->y - 512 - 128) >> 7));
+    // A building of two levels or more well inside the view, with open
+    // ground in front of it.
+    const City city = make_city(forged_map_number(1));
+    int bx = -1, by = -1;
+    for (int y = 2; y < 94 && bx < 0; ++y)
+        for (int x = 2; x < 126 && bx < 0; ++x) {
+            const ScreenPoint at = thing_screen_position(SWORD(x * 256), SWORD(y * 256), 128);
+            if (at.x >= 200 && at.x < 580 && at.y >= 80 && at.y < 340 &&
+                city.at(x, y).use == CellUse::Building && city.at(x, y).blocks[2] != 0 &&
+                walkable(city.at(x + 1, y + 1).use))
+                bx = x, by = y;
+        }
+    ASSERT_GE(bx, 0);
+    // Everyone else out of the way.
+    for (PersonRecord& p : mission_state.people)
+        if (p.type == THING_PERSON) p.flags |= kThingHidden;
+    draw_map_view();
+    draw_things();
+    // Where the car stands, and the wall of the building, as they look alone.
+    ScreenPoint car_roof   = thing_screen_position(SWORD(car->x - 40), SWORD(car->y - 40), 128);
+    car_roof.y             = SWORD(car_roof.y - 2);
+    const ScreenPoint wall = coat_point(bx * 256 - 60, by * 256 - 60);
+    const int car_alone = pixel(car_roof.x, car_roof.y), wall_alone = pixel(wall.x, wall.y);
+    // People just behind and just in front of the car, and just behind and
+    // just in front of the building. Behind, only what stands in front shows
+    // at their place; in front, their green coat (nothing else is green).
+    PersonRecord* behind_car   = person_at(100, car->x - 60, car->y - 20);
+    PersonRecord* before_car   = person_at(101, car->x + 80, car->y + 20);
+    PersonRecord* behind_house = person_at(102, bx * 256 - 60, by * 256 - 60);
+    PersonRecord* before_house = person_at(103, (bx + 1) * 256 + 128, (by + 1) * 256 + 128);
+    draw_map_view();
+    draw_things();
+    EXPECT_EQ(pixel(car_roof.x, car_roof.y), car_alone); // the feet behind the car
+    EXPECT_EQ(pixel(wall.x, wall.y), wall_alone);        // the coat behind the wall
+    EXPECT_NE(wall_alone, kCoat);
+    EXPECT_EQ(pixel(coat(before_car).x, coat(before_car).y), kCoat);
+    EXPECT_EQ(pixel(coat(before_house).x, coat(before_house).y), kCoat);
+    EXPECT_EQ(pixel(coat(behind_car).x, coat(behind_car).y), kCoat); // its top above the car
+    (void)behind_house;
+}
+
+} // namespace
