@@ -37,7 +37,8 @@ class MainProgram : public ::testing::Test {
     void TearDown() override { fs::remove_all(root); }
 
     // Runs ./main in the install directory; stdout (and stderr) to a file.
-    RunResult run(const std::vector<std::string>& args, const std::string& script = "") {
+    RunResult run(const std::vector<std::string>& args, const std::string& script = "",
+                  const std::string& program = "main") {
         const fs::path out_file    = root / "out.txt";
         const fs::path script_file = root / "input.script";
         std::ofstream(script_file) << script;
@@ -47,7 +48,8 @@ class MainProgram : public ::testing::Test {
             "PATH=/usr/bin:/bin"};
         if (const char* asan = std::getenv("ASAN_OPTIONS"))
             env.push_back(std::string("ASAN_OPTIONS=") + asan);
-        std::vector<std::string> argv_text = {"./main"};
+        const std::string path             = "./" + program;
+        std::vector<std::string> argv_text = {path};
         argv_text.insert(argv_text.end(), args.begin(), args.end());
         const pid_t pid = fork();
         if (pid == 0) {
@@ -62,7 +64,7 @@ class MainProgram : public ::testing::Test {
             for (std::string& e : env)
                 envp.push_back(e.data());
             envp.push_back(nullptr);
-            execve("./main", argv.data(), envp.data());
+            execve(path.c_str(), argv.data(), envp.data());
             _exit(127);
         }
         int status = 0;
@@ -95,6 +97,30 @@ TEST_F(MainProgram, BadOptionIsNamedFromItsSecondCharacter) {
     EXPECT_EQ(r.out, "Invalid option[xylophone].\n");
 }
 
+TEST_F(MainProgram, TheIntroRunsFirstWithEveryArgument) {
+    // A stand-in intro that writes down its arguments and some output that
+    // must not reach the screen.
+    struct Case {
+        const char* program;
+        const char* intro;
+    };
+    for (const Case& c : {Case{"main", "intro"}, Case{"morla", "vestel"}}) {
+        SCOPED_TRACE(c.program);
+        const fs::path intro = install / c.intro;
+        std::ofstream(intro) << "#!/bin/sh\necho noise\necho \"$@\" > intro_args.txt\n";
+        fs::permissions(intro, fs::perms::owner_all);
+        const RunResult r = run({"/c1", "plain", "-Q"}, "", c.program);
+        EXPECT_EQ(r.exit_code, 1);
+        EXPECT_EQ(r.out, "Invalid option[Q].\n");
+        std::ifstream in(install / "intro_args.txt");
+        std::string args;
+        std::getline(in, args);
+        EXPECT_EQ(args, "/c1 plain -Q");
+        fs::remove(install / "intro_args.txt");
+        fs::remove(intro);
+    }
+}
+
 TEST_F(MainProgram, MissingDisplayFilesAreListedBeforeTheProgramEnds) {
     fs::remove(install / "data" / "hpal01.dat");
     fs::remove(install / "data" / "hreq.dat");
@@ -112,7 +138,7 @@ TEST_F(MainProgram, MissingDisplayFilesAreListedBeforeTheProgramEnds) {
 TEST_F(MainProgram, StartsRunsAndShutsDownCleanly) {
     // F10 held drops a mission and, at the end of its result, quits.
     const RunResult r = run({"/s"}, "200 mouse 320 200\n210 button left down\n220 button left up\n"
-                              "400 key 44 down\n");
+                                    "400 key 44 down\n");
     EXPECT_EQ(r.exit_code, 0) << r.out;
     EXPECT_EQ(r.out, "");
     const RunResult sound = run({}, "400 key 44 down\n");
