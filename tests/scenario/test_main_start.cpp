@@ -6,9 +6,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -38,12 +41,12 @@ class MainProgram : public ::testing::Test {
 
     // Runs ./main in the install directory; stdout (and stderr) to a file.
     RunResult run(const std::vector<std::string>& args, const std::string& script = "",
-                  const std::string& program = "main") {
+                  const std::string& program = "main", const std::string& audio = "none") {
         const fs::path out_file    = root / "out.txt";
         const fs::path script_file = root / "input.script";
         std::ofstream(script_file) << script;
         std::vector<std::string> env = {
-            "KALV_VIDEO=headless", "KALV_AUDIO=none", "KALV_DRIVE_C=" + (root / "c").string(),
+            "KALV_VIDEO=headless", "KALV_AUDIO=" + audio, "KALV_DRIVE_C=" + (root / "c").string(),
             "KALV_SCRIPT=" + (script.empty() ? std::string() : script_file.string()),
             "PATH=/usr/bin:/bin"};
         if (const char* asan = std::getenv("ASAN_OPTIONS"))
@@ -143,6 +146,33 @@ TEST_F(MainProgram, StartsRunsAndShutsDownCleanly) {
     EXPECT_EQ(r.out, "");
     const RunResult sound = run({}, "400 key 44 down\n");
     EXPECT_EQ(sound.exit_code, 0) << sound.out;
+}
+
+// Peak of the 16-bit samples after the 44-byte header; 0 for a missing file.
+int wav_peak(const fs::path& wav) {
+    std::ifstream in(wav, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+    int peak = 0;
+    for (size_t i = 44; i + 1 < bytes.size(); i += 2) {
+        const int v = int16_t(uint8_t(bytes[i]) | uint8_t(bytes[i + 1]) << 8);
+        peak        = std::max(peak, std::abs(v));
+    }
+    return peak;
+}
+
+TEST_F(MainProgram, AMissionIsHeardUnlessSoundIsSwitchedOff) {
+    // A click sends the first agent walking; its steps are heard.
+    const std::string script = "200 mouse 420 260\n210 button left down\n220 button left up\n"
+                               "700 key 44 down\n";
+    const fs::path wav = root / "sound.wav";
+    const RunResult r  = run({}, script, "main", "wav:" + wav.string());
+    EXPECT_EQ(r.exit_code, 0) << r.out;
+    EXPECT_GT(wav_peak(wav), 500);
+
+    fs::remove(wav);
+    const RunResult quiet = run({"/s"}, script, "main", "wav:" + wav.string());
+    EXPECT_EQ(quiet.exit_code, 0) << quiet.out;
+    EXPECT_EQ(wav_peak(wav), 0);
 }
 
 } // namespace
