@@ -15,6 +15,7 @@
 #include "mission/map.h"
 #include "mission/mission_files.h"
 #include "mission/mission_input.h"
+#include "mission/panel.h"
 #include "mission/person_driver.h"
 #include "mission/state.h"
 #include "mission/statistics.h"
@@ -53,6 +54,7 @@ void execute_start_command() {
     start_command_pending = false;
     load_mission("data/game01.dat", mission_number);
     deploy_team(local_player, 2);
+    setup_mission_screen(); // the local player's screen: the view on its squad
 }
 #endif
 // HOOK: until the campaign clock paces frames, a frame lasts at least a tick,

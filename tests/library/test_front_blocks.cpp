@@ -138,9 +138,9 @@ TEST_F(FrontBlocks, BudgetsFollowTheLevelAndTheBoxRow) {
 }
 
 TEST_F(FrontBlocks, OnlyTheFirstBudgetProbesCountAndAFullMaskCopiesWhole) {
-    // Phase A of base (40, 30): probe 32 is (X, Y, level 1, part 1)... with
-    // m = 0 level 1 is probes 30..32: (X, Y + 1) part 3, (X, Y) part 1,
-    // (X - 1, Y) part 5; level 0 starts at probe 33.
+    // The phase-A cell of base (40, 30): level 1 is probes 30..32, (X, Y + 1)
+    // part 3, (X, Y) part 1, (X - 1, Y) part 5; level 0 starts at probe 33
+    // with (X, Y) part 0.
     const SLONG base    = 30 * 128 + 40;
     level_of(40, 30, 0) = kFloor; // probe 33: part 0 of the floor
     EXPECT_EQ(CollectFrontPhaseA(33, base).found, 0);

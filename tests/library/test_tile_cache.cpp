@@ -152,11 +152,12 @@ TEST_F(TileCachePaint, SolidPartsHideWhatLiesBehindAndLowBlocksAreNeverDrawn) {
 TEST_F(TileCachePaint, PlaneBitsUnderTransparentPixelsAreAdded) {
     // A part whose clear pixels still carry plane bit 3.
     set_part(9, 0, PartPicture::drawn([](int x, int y) { return x < 16 ? 1 : -1 - 8; }));
-    set_part(10, 1, PartPicture::filled(2));
-    const SLONG base    = 30 * 128 + 30;
-    level_of(30, 30, 0) = 9;  // phase A, level 0, probe (X, Y) part 0: in front
-    level_of(29, 29, 0) = 10; // level 0, (X - 1, Y - 1) part 2: behind; not part 2
     set_part(10, 2, PartPicture::filled(2));
+    // The phase-A cell of base (30, 30): at level 0 the part 0 of cell
+    // (30, 30) lies in front of the part 2 of cell (29, 29).
+    const SLONG base    = 30 * 128 + 30;
+    level_of(30, 30, 0) = 9;
+    level_of(29, 29, 0) = 10;
     PaintCellPhaseA(base, ring_cell(0, 0));
     const CellPixels got = ring_pixels(0, 0);
     EXPECT_EQ(got[0], 1);

@@ -1,7 +1,8 @@
 // Forge step: the map blocks as they are drawn ("data/hblk01.dat"): 256 block
 // records, then the 32 x 16 parts of each block's 64 x 48 picture. The
 // pictures are simple shaded cubes: a top face and two side faces, roads with
-// lane marks, water, grass, and walls with windows.
+// lane marks, paving with joints that show the grid of the cells, grass with
+// tufts, water with ripples, and walls with windows under roofs with a vent.
 #include "tools/forge/display_data.h"
 #include "tools/forge/maps.h"
 #include "tools/forge/pictures.h"
@@ -13,30 +14,34 @@ namespace {
 constexpr int kBlockWidth = 64, kBlockHeight = 48, kPartWidth = 32, kPartRows = 16;
 constexpr size_t kRecordBytes = 24, kPartBytes = 320;
 
+enum class Texture { Plain, Lanes, Ripples, Tufts, Joints, Roof };
+
 struct Look {
     int top, left, right;
-    int mark     = -1; // top-face marking colour (lanes, ripples)
-    bool windows = false;
+    Texture texture = Texture::Plain;
+    int mark        = -1; // colour of the texture's marks
+    bool windows    = false;
 };
 
 std::optional<Look> look_of(int block) {
     switch (block) {
-    case kBlockPavement: return Look{kLightGrey, kDarkGrey, kDarkGrey};
+    case kBlockPavement: return Look{kLightGrey, kDarkGrey, kDarkGrey, Texture::Joints, kDarkGrey};
     case kBlockRoadWest:
     case kBlockRoadEast:
     case kBlockRoadSouth:
-    case kBlockRoadNorth: return Look{kDarkGrey, kBlack, kBlack, kWhite};
-    case kBlockWater: return Look{kBlue, kDarkBlue, kDarkBlue, kCyan};
-    case kBlockCrossing: return Look{kDarkGrey, kBlack, kBlack, kYellow};
-    case kBlockSignalBase: return Look{kDarkGrey, kBlack, kBlack, kRed};
-    case kBlockGrass: return Look{kGreen, kDarkGreen, kDarkGreen};
-    case kBlockFloor: return Look{kBrown, kDarkRed, kDarkRed};
+    case kBlockRoadNorth: return Look{kDarkGrey, kBlack, kBlack, Texture::Lanes, kWhite};
+    case kBlockWater: return Look{kBlue, kDarkBlue, kDarkBlue, Texture::Ripples, kCyan};
+    case kBlockCrossing: return Look{kDarkGrey, kBlack, kBlack, Texture::Lanes, kYellow};
+    case kBlockSignalBase: return Look{kDarkGrey, kBlack, kBlack, Texture::Lanes, kRed};
+    case kBlockGrass: return Look{kGreen, kDarkGreen, kDarkGreen, Texture::Tufts, kDarkGreen};
+    case kBlockFloor: return Look{kBrown, kDarkRed, kDarkRed, Texture::Joints, kDarkRed};
     default: break;
     }
     if (block >= kBlockWallFirst && block <= kBlockWallLast) {
         static constexpr int kWallTops[8] = {kLightGrey, kBrown,    kDarkCyan, kPurple,
                                              kDarkRed,   kDarkGrey, kCyan,     kMagenta};
-        return Look{kWallTops[block - kBlockWallFirst], kDarkGrey, kBlack, -1, true};
+        return Look{
+            kWallTops[block - kBlockWallFirst], kDarkGrey, kBlack, Texture::Roof, kBlack, true};
     }
     return std::nullopt;
 }
@@ -46,6 +51,33 @@ int diamond_span(int y) {
     return y < 16 ? y : 31 - y;
 }
 
+bool marked(Texture t, int x, int y, int block);
+
+// The colour of a pixel of the top face: the face's own, or a mark of its
+// texture.
+int top_colour(const Look& look, int x, int y, int block) {
+    // A vent in the middle of every roof: a dark box with a black rim.
+    if (look.texture == Texture::Roof && y >= 13 && y <= 18 && x >= 27 && x <= 36)
+        return y == 13 || y == 18 || x == 27 || x == 36 ? kBlack : kDarkGrey;
+    return marked(look.texture, x, y, block) ? look.mark : look.top;
+}
+
+// Whether a pixel of the top face carries a mark of the texture.
+bool marked(Texture t, int x, int y, int block) {
+    const int span = diamond_span(y);
+    switch (t) {
+    case Texture::Plain: return false;
+    // A line across the middle of roads.
+    case Texture::Lanes: return (y == 15 || y == 16) && (x / 4) % 2 == 0;
+    case Texture::Ripples: return y % 5 == 2 && (x + 3 * y) % 14 < 4;
+    case Texture::Tufts: return (x * 7 + y * 13 + block) % 29 == 0;
+    // The two upper edges of the diamond: tiled, they draw the cells' grid.
+    case Texture::Joints: return y < 16 && (x <= 31 - 2 * span || x >= 32 + 2 * span);
+    case Texture::Roof: return false;
+    }
+    return false;
+}
+
 Picture block_picture(int block, const Look& look) {
     Picture p(kBlockWidth, kBlockHeight);
     for (int y = 0; y < kBlockHeight; ++y)
@@ -53,9 +85,7 @@ Picture block_picture(int block, const Look& look) {
             const bool top =
                 y < 32 && x >= 30 - 2 * diamond_span(y) && x <= 33 + 2 * diamond_span(y);
             if (top) {
-                // Marks: a line across the middle of roads, ripples on water.
-                const bool mark = look.mark >= 0 && (y == 15 || y == 16) && (x / 4) % 2 == 0;
-                p.set(x, y, mark ? look.mark : look.top);
+                p.set(x, y, top_colour(look, x, y, block));
                 continue;
             }
             const int d2 = 47 - y;
