@@ -112,6 +112,21 @@ int MissionBuilder::take_person_number() {
     return next_person_++;
 }
 
+namespace {
+// A parked vehicle starts on the live animation that its update would choose
+// for its type and direction (types with eight directions), at that
+// animation's first frame, so it shows from the first frame of the mission.
+void start_vehicle_animation(VehicleRecord& v, int type) {
+    static const uint16_t live_base[9] = {0, 400, 0, 0, 446, 518, 534, 470, 494};
+    if (type < 1 || type > 8 || live_base[type] == 0) return;
+    static const Bytes starts = forge_animation_files().starts;
+    const unsigned anim       = live_base[type] + (((v.facing + 16) >> 5) & 7);
+    if (2 * anim + 1 >= starts.size()) return;
+    v.anim  = UWORD(anim);
+    v.frame = UWORD(starts[2 * anim] | starts[2 * anim + 1] << 8);
+}
+} // namespace
+
 VehicleRecord* MissionBuilder::vehicle(int type, int cx, int cy) {
     if (next_vehicle_ >= kVehicleCount) throw std::runtime_error("forge: vehicle slots exhausted");
     VehicleRecord& v = mission_state.vehicles[next_vehicle_++];
@@ -133,6 +148,7 @@ VehicleRecord* MissionBuilder::vehicle(int type, int cx, int cy) {
     default: y = SWORD(cy * 256 + 192); break;
     }
     link_thing(reinterpret_cast<Thing*>(&v), UWORD(x), UWORD(y), kGroundZ);
+    start_vehicle_animation(v, type);
     return &v;
 }
 
