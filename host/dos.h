@@ -22,8 +22,8 @@ constexpr UWORD kOpenCreate = 0x222; // read and write, created empty or truncat
 // Files. Handles are small non-negative integers (5 upward, at most 64 open);
 // -1 is failure. Only the three modes above open a file; a directory never does.
 int dos_open(const char* path, UWORD mode);
-int dos_create(const char* path); // create or truncate, then open read-write
-SLONG dos_read(int handle, void* buffer, ULONG count);        // bytes read, -1 on error
+int dos_create(const char* path);                      // create or truncate, then open read-write
+SLONG dos_read(int handle, void* buffer, ULONG count); // bytes read, -1 on error
 SLONG dos_write(int handle, const void* buffer, ULONG count); // bytes written, -1 on error
 constexpr int kSeekSet = 0, kSeekCur = 1, kSeekEnd = 2;
 SLONG dos_seek(int handle, SLONG offset, int whence); // new position or -1

@@ -12,21 +12,21 @@
 
 #include <cstddef>
 
-constexpr ULONG kArenaSize        = 128u << 20;
-constexpr ULONG kConventionalTop  = 0xA0000; // first byte past DOS memory
-constexpr ULONG kHeapBase         = 0x100000;
+constexpr ULONG kArenaSize       = 128u << 20;
+constexpr ULONG kConventionalTop = 0xA0000; // first byte past DOS memory
+constexpr ULONG kHeapBase        = 0x100000;
 // Function 0100h hands out blocks from here up to kConventionalTop; below it lie
 // the interrupt table, the BIOS data area (0040:0000) and DOS itself.
-constexpr ULONG kDosMemoryBase    = 0x1000;
+constexpr ULONG kDosMemoryBase = 0x1000;
 // Descriptors available for DOS memory blocks at one time.
-constexpr int kDpmiSelectors      = 256;
+constexpr int kDpmiSelectors = 256;
 
 // DPMI error codes that function 0100h can return.
-constexpr UWORD kDpmiMcbDamaged       = 0x0007;
-constexpr UWORD kDpmiNoMemory         = 0x0008;
-constexpr UWORD kDpmiNoDescriptor     = 0x8011;
+constexpr UWORD kDpmiMcbDamaged   = 0x0007;
+constexpr UWORD kDpmiNoMemory     = 0x0008;
+constexpr UWORD kDpmiNoDescriptor = 0x8011;
 // Error code of function 0101h for a selector that holds no DOS block.
-constexpr UWORD kDpmiBadSelector      = 0x8022;
+constexpr UWORD kDpmiBadSelector = 0x8022;
 
 // Linear address <-> pointer. Only addresses inside the arena are valid (the
 // address just past its end included, as the end of a range); lin_to_ptr(0) and

@@ -4,8 +4,8 @@
 // passes the interrupt on to) ends it by writing 20h to port 20h.
 #pragma once
 
-#include "kalv/types.h"
 #include "host/dos.h"
+#include "kalv/types.h"
 
 void pic_raise(int irq);
 bool pic_in_service(int irq);

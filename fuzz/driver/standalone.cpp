@@ -13,7 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
 // A target may offer seed inputs; without them the driver starts from noise.
 using Seeds = std::vector<std::vector<uint8_t>>;
-__attribute__((weak)) Seeds kalv_fuzz_seeds() { return {}; }
+__attribute__((weak)) Seeds kalv_fuzz_seeds() {
+    return {};
+}
 
 static void run(const std::vector<uint8_t>& input) {
     LLVMFuzzerTestOneInput(input.data(), input.size());
@@ -52,14 +54,16 @@ int main(int argc, char** argv) {
         return 0;
     }
     Seeds seeds = kalv_fuzz_seeds();
-    for (auto& s : seeds) run(s);
+    for (auto& s : seeds)
+        run(s);
     std::mt19937 rng(12345);
     const int rounds = 4000;
     for (int i = 0; i < rounds; i++) {
         std::vector<uint8_t> input;
         if (seeds.empty() || i % 10 == 0) {
             input.resize(rng() % 512);
-            for (auto& b : input) b = uint8_t(rng());
+            for (auto& b : input)
+                b = uint8_t(rng());
         } else {
             input = mutate(seeds[rng() % seeds.size()], rng);
         }

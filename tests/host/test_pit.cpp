@@ -114,7 +114,8 @@ TEST_F(Pit, BiosClockWrapsAtMidnight) {
     ULONG last = 0x1800AF;
     std::memcpy(lin_to_ptr(0x46C), &last, 4);
     // Other devices (the retrace) may wake the idle loop first.
-    for (int i = 0; i < 100 && bios_tick_count() == last; i++) host_idle();
+    for (int i = 0; i < 100 && bios_tick_count() == last; i++)
+        host_idle();
     EXPECT_EQ(bios_tick_count(), 0u);
     EXPECT_EQ(*lin_to_ptr(0x470), 1);
 }

@@ -164,8 +164,8 @@ TEST_F(MainProgram, AMissionIsHeardUnlessSoundIsSwitchedOff) {
     // A click sends the first agent walking; its steps are heard.
     const std::string script = "200 mouse 420 260\n210 button left down\n220 button left up\n"
                                "700 key 44 down\n";
-    const fs::path wav = root / "sound.wav";
-    const RunResult r  = run({}, script, "main", "wav:" + wav.string());
+    const fs::path wav       = root / "sound.wav";
+    const RunResult r        = run({}, script, "main", "wav:" + wav.string());
     EXPECT_EQ(r.exit_code, 0) << r.out;
     EXPECT_GT(wav_peak(wav), 500);
 

@@ -35,7 +35,7 @@ ForgeRegistration::ForgeRegistration(const char* name, int order, ForgeStep step
 }
 
 void ForgeContext::write(Install where, const std::string& name, const Bytes& bytes, bool pack) {
-    namespace fs = std::filesystem;
+    namespace fs  = std::filesystem;
     fs::path path = fs::path(root) / (std::string(install_dir(where)) + name);
     fs::create_directories(path.parent_path());
     const Bytes* out = &bytes;
@@ -59,6 +59,7 @@ int forge_all(ForgeContext& ctx) {
     std::sort(steps.begin(), steps.end(), [](const Entry& a, const Entry& b) {
         return a.order != b.order ? a.order < b.order : std::strcmp(a.name, b.name) < 0;
     });
-    for (const auto& s : steps) s.step(ctx);
+    for (const auto& s : steps)
+        s.step(ctx);
     return int(steps.size());
 }

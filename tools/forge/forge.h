@@ -37,8 +37,7 @@ int forge_all(ForgeContext& ctx);
 
 // Defines and registers a forge step:
 //   FORGE_STEP(palettes, 100) { ctx.write_both("data/hpal01.dat", ...); }
-#define FORGE_STEP(name, order)                                                \
-    static void forge_step_##name(ForgeContext& ctx);                          \
-    static ForgeRegistration forge_registration_##name(#name, order,           \
-                                                       forge_step_##name);     \
+#define FORGE_STEP(name, order)                                                                    \
+    static void forge_step_##name(ForgeContext& ctx);                                              \
+    static ForgeRegistration forge_registration_##name(#name, order, forge_step_##name);           \
     static void forge_step_##name(ForgeContext& ctx)
