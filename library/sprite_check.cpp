@@ -48,7 +48,12 @@ int CheckSprites(Sprite* first, const Sprite* end, const UBYTE* data, const UBYT
     auto bytes  = reinterpret_cast<const UBYTE*>(end) - reinterpret_cast<const UBYTE*>(first);
     int emptied = 0;
     for (Sprite* s = first; bytes >= SLONG(sizeof(Sprite)); ++s, bytes -= sizeof(Sprite)) {
-        if (s->SWidth == 0 || s->SHeight == 0) continue;
+        // An entry with no area draws nothing; the row-coded blitter would
+        // still follow the codes of a zero-width one, so it is emptied whole.
+        if (s->SWidth == 0 || s->SHeight == 0) {
+            s->SWidth = s->SHeight = 0;
+            continue;
+        }
         bool ok = start != 0 && (coding == SpriteCoding::Planar ? planar_ok(*s, start, stop)
                                                                 : row_coded_ok(*s, start, stop));
         if (!ok) {
