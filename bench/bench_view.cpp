@@ -16,77 +16,34 @@
 #include "host/dpmi.h"
 #include "host/machine.h"
 #include "host/video.h"
-#include "tools/forge/anims.h"
+#include "tests/support/forged_view.h"
+#include "tests/support/map_memory.h"
+#include "tests/support/work_block.h"
 #include "tools/forge/maps.h"
-#include "tools/forge/view_sprites.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstring>
-#include <vector>
-
-// The mission's sprite table (its file table's variables; the forge's own
-// header names a constant alike).
-extern UBYTE* mission_sprites;
-extern UBYTE* mission_sprites_end;
 
 namespace {
 
-UBYTE* arena_copy(const Bytes& bytes) {
-    auto* p = static_cast<UBYTE*>(arena_alloc(ULONG(bytes.size() + 16)));
-    std::memcpy(p, bytes.data(), bytes.size());
-    return p;
-}
-
 struct ForgedView {
-    UBYTE *block, *map, *sprite_data;
-    Bytes blocks, kinds, sprites;
-    AnimFiles anims;
+    UBYTE* block;
+    ForgedMap map;
+    ForgedBlocks blocks;
+    ForgedViewArt art;
 
     ForgedView() {
         host_reset();
         vga_reset();
         bios_set_video_mode(0x12);
-        block = static_cast<UBYTE*>(arena_alloc(kWorkBlockSize + 256));
-        std::memset(block, 0, kWorkBlockSize + 256);
-        ScreenMode     = kScreenHires;
-        WScreen        = block;
-        PanelBuffer    = block + kPanelBufferOffset;
-        TileCache      = block + kTileCacheOffset;
+        block          = attach_work_block(256);
         PScreen        = lin_to_ptr(kVideoMemory + kHiresScreenOffset);
         MouseSwap      = 1;
         CurrentPointer = nullptr;
-
-        const City city      = make_city(1);
-        const Bytes map_file = map_file_bytes(city);
-        map                  = arena_copy(map_file);
-        setup_map_columns(map);
-        blocks            = forge_block_file();
-        block_records     = blocks.data();
-        block_records_end = blocks.data() + blocks.size();
-        MakeSolidTable();
-        const auto k = forge_tile_kinds();
-        kinds.assign(k.begin(), k.end());
-        tile_kinds = kinds.data();
-
-        SpriteFile file = forge_view_sprites();
-        sprite_data     = arena_copy(file.data);
-        sprites         = file.table;
-        for (size_t i = 0; i + 6 <= sprites.size(); i += 6) {
-            ULONG data;
-            std::memcpy(&data, &sprites[i], 4);
-            data += ptr_to_lin(sprite_data);
-            std::memcpy(&sprites[i], &data, 4);
-        }
-        mission_sprites     = sprites.data();
-        mission_sprites_end = sprites.data() + sprites.size();
-        anims               = forge_animation_files();
-        anim_frames         = anims.frames.data();
-        anim_frames_end     = anims.frames.data() + anims.frames.size();
-        anim_elements       = anims.elements.data();
-        anim_elements_end   = anims.elements.data() + anims.elements.size();
-        anim_starts         = anims.starts.data();
-        anim_starts_length  = ULONG(anims.starts.size());
+        map.load(make_city(1));
+        blocks.load();
+        art.load();
 
         clear_mission_state();
         const UWORD bounds[4] = {18, 18, 200, 150};
@@ -96,14 +53,11 @@ struct ForgedView {
         MMouseX = 400, MMouseY = 200;
     }
     ~ForgedView() {
-        map_columns   = nullptr;
-        block_records = block_records_end = nullptr;
-        anim_frames = anim_frames_end = anim_elements = anim_elements_end = anim_starts = nullptr;
-        mission_sprites = mission_sprites_end = nullptr;
-        WScreen = PanelBuffer = TileCache = PScreen = nullptr;
-        arena_free(block);
-        arena_free(map);
-        arena_free(sprite_data);
+        art.unload();
+        blocks.unload();
+        map.unload();
+        PScreen = nullptr;
+        release_work_block(block);
     }
 
     // 256 people, 64 vehicles and 71 items spread over the visible cells:

@@ -10,6 +10,8 @@
 #include "mission/mission_files.h"
 #include "mission/person_driver.h"
 #include "mission/state.h"
+#include "tests/support/map_memory.h"
+#include "tests/support/mission_people.h"
 #include "tools/forge/maps.h"
 #include "tools/forge/missions.h"
 
@@ -33,19 +35,10 @@ class StressMission {
   public:
     StressMission() {
         const City city = make_city(1);
-        const Bytes map = map_file_bytes(city);
-        kinds_          = forge_tile_kinds();
-        length_         = ULONG(map.size());
-        map_data        = MyAlloc(length_);
-        std::memcpy(map_data, map.data(), length_);
-        setup_map_columns(map_data);
-        tile_kinds = kinds_.data();
+        map_.load(city);
         clear_mission_state();
         mission_state.random_seed = 4321;
-        std::memset(players, 0, sizeof players);
-        for (int p = 0; p < kCommandPlayers; ++p)
-            players[p].first_person = UBYTE(8 * p);
-        std::memset(command_records, 0, sizeof command_records);
+        reset_players();
         local_player = 0;
         network_game = 0;
         Dice d{7};
@@ -56,11 +49,6 @@ class StressMission {
         set_end_pointers();
         set_wind_start();
     }
-    ~StressMission() {
-        MyFree(map_data, length_);
-        map_data = nullptr, map_columns = nullptr, tile_kinds = nullptr;
-    }
-
     // One frame: every fortieth frame each squad is sent somewhere new.
     void frame() {
         ++frame_;
@@ -90,23 +78,15 @@ class StressMission {
     void place_person(const City& city, int n, Dice& d) {
         PersonRecord& p   = mission_state.people[n];
         const auto [x, y] = open_spot(city, d);
-        p.type            = THING_PERSON;
-        p.health          = 16;
-        p.pose            = 1;
-        p.anim            = kNoAnim;
-        p.heart           = {128, 128, 128, 0};
-        p.brain           = p.heart;
-        p.eyes            = p.heart;
         p.facing          = UBYTE(d.roll(256));
-        p.base_speed = p.saved_base_speed = UBYTE(40 + d.roll(24));
-        link_thing(reinterpret_cast<Thing*>(&p), UWORD(x), UWORD(y), kGroundZ);
-        if (n < 32 && n % 8 < 4) { // four squads of four
-            p.class_       = kClassAgent;
+        const UBYTE speed = UBYTE(40 + d.roll(24));
+        const bool squad  = n < 32 && n % 8 < 4; // four squads of four
+        make_person(p, squad ? kClassAgent : kClassCivilian, speed, x, y, kGroundZ);
+        if (squad) {
             p.person_flags = kPersonSquad;
             p.heart.level  = 255; // running
             return;
         }
-        p.class_ = kClassCivilian;
         switch (n % 4) {
         case 0:
             p.state = PERSON_WANDER;
@@ -166,9 +146,8 @@ class StressMission {
         move_thing(reinterpret_cast<Thing*>(&driver), car.x, car.y, car.z);
     }
 
-    std::array<uint8_t, kForgeBlockKinds> kinds_{};
-    ULONG length_ = 0;
-    int frame_    = 0;
+    ForgedMap map_;
+    int frame_ = 0;
     Dice orders_{99};
 };
 

@@ -9,6 +9,8 @@
 #include "mission/map.h"
 #include "mission/person_driver.h"
 #include "mission/state.h"
+#include "tests/support/map_memory.h"
+#include "tests/support/mission_people.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -19,28 +21,20 @@ namespace {
 
 constexpr size_t kRecord = sizeof(CommandRecord);
 
-UBYTE* map_buffer = nullptr;
-ULONG map_length  = 0;
 UBYTE kinds[256];
 
 // A flat map of pavement with a wall, a pond and a road, loaded once.
 void load_map() {
-    if (map_buffer != nullptr) return;
-    map_length = kMapColumnsStart + kMapCells * kMapLevels;
-    map_buffer = MyAlloc(map_length);
-    std::memset(map_buffer, 0, map_length);
-    for (ULONG cell = 0; cell < kMapCells; ++cell) {
-        const ULONG offset = kMapTableBytes + cell * kMapLevels;
-        std::memcpy(map_buffer + kMapHeaderBytes + 4 * cell, &offset, 4);
-        UBYTE* column = map_buffer + kMapColumnsStart + cell * kMapLevels;
-        const ULONG x = cell % kMapColumns, y = cell / kMapColumns;
-        column[0] = x == 30 ? 10 : y == 40 ? 7 : 5;
-        if (x == 20 && y > 10 && y < 60) column[1] = column[2] = 13;
-    }
-    setup_map_columns(map_buffer);
+    static LoadedMap* map = nullptr;
+    if (map != nullptr) return;
     for (int b = 0; b < 256; ++b)
         kinds[b] = UBYTE(b < 32 ? b : 5);
-    tile_kinds = kinds;
+    map = new LoadedMap;
+    map->load(map_file_of_columns([](ULONG x, ULONG y, UBYTE* column) {
+                  column[0] = x == 30 ? 10 : y == 40 ? 7 : 5;
+                  if (x == 20 && y > 10 && y < 60) column[1] = column[2] = 13;
+              }),
+              kinds);
 }
 
 void person(int n, UBYTE class_bits, int x, int y) {
@@ -60,11 +54,9 @@ void person(int n, UBYTE class_bits, int x, int y) {
 // leave them, some of them damaged.
 void build_mission() {
     clear_mission_state();
-    std::memset(players, 0, sizeof players);
-    std::memset(command_records, 0, sizeof command_records);
+    reset_players();
     for (int p = 0; p < kCommandPlayers; ++p) {
-        players[p].first_person = UBYTE(8 * p);
-        players[p].cash         = 60000;
+        players[p].cash = 60000;
         for (int i = 0; i < 4; ++i) {
             players[p].agents[i].team_position = UBYTE(i + 1);
             players[p].agents[i].health        = 16;

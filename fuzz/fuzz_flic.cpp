@@ -4,6 +4,7 @@
 // the sizes, counts and positions say, nothing outside the buffers may be
 // touched (the sanitizers watch).
 #include "library/flic_decode.h"
+#include "tests/support/flic_memory.h"
 #include "tools/forge/flics.h"
 
 #include <algorithm>
@@ -25,14 +26,8 @@ void whole_animation(const uint8_t* data, size_t size) {
     auto picture = block(kPicture), chunk = block(kChunk), colours = block(kFlicColourBytes);
     auto pal = block(kFlicPaletteBytes);
     FlicMemory mem{data, size, 0};
-    FlicDecoder d;
-    d.read         = flic_memory_read;
-    d.source       = &mem;
-    d.picture      = picture.get();
-    d.picture_size = kPicture;
-    d.chunk        = chunk.get();
-    d.chunk_size   = kChunk;
-    d.colours      = colours.get();
+    FlicDecoder d =
+        memory_flic_decoder(mem, picture.get(), kPicture, chunk.get(), kChunk, colours.get());
     while (flic_next_frame(d) == kFlicOk && flic_decode_frame(d) == kFlicOk) {
         if (d.colours_changed) flic_apply_colours(colours.get(), d.colours_used, pal.get());
         d.colours_changed = false;

@@ -2,12 +2,11 @@
 // up as the game does and then queried at points all over the map and its
 // levels (block look-ups, heights, solidity, the height searches). The
 // sanitizers watch that no column read leaves the file.
-#include "library/files.h"
 #include "mission/map.h"
+#include "tests/support/map_memory.h"
 #include "tools/forge/maps.h"
 
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 namespace {
@@ -47,15 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }();
     if (check_map_file(data, ULONG(size)) != nullptr) return 0;
     // Exactly the file's length, as the loader allocates it (its slack aside).
-    UBYTE* block = MyAlloc(ULONG(size));
-    std::memcpy(block, data, size);
-    map_data   = block;
-    tile_kinds = kinds.data();
-    setup_map_columns(block);
+    LoadedMap map;
+    map.load(data, ULONG(size), kinds.data());
     query_everywhere();
-    MyFree(block, ULONG(size));
-    map_data    = nullptr;
-    map_columns = nullptr;
-    tile_kinds  = nullptr;
     return 0;
 }

@@ -16,12 +16,12 @@
 #include "host/pic.h"
 #include "host/pit.h"
 #include "host/video.h"
+#include "tests/support/program_end.h"
+#include "tests/support/work_dir.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -169,29 +169,15 @@ TEST(Options, HelpText) {
                                                       "    /s              no sound.\n");
 }
 
-struct ProgramEnded {
-    int code;
-};
-[[noreturn]] void throw_end(int code) {
-    throw ProgramEnded{code};
-}
-
 // kalv_main in-process, in a working directory with a display set of our own.
 class Entry : public ::testing::Test {
   protected:
     void SetUp() override {
-        char templ[] = "/tmp/kalv_entry_XXXXXX";
-        ASSERT_NE(mkdtemp(templ), nullptr);
-        root    = fs::canonical(templ);
-        old_cwd = fs::current_path();
-        fs::create_directories(root / "work" / "data");
-        fs::create_directories(root / "c");
-        fs::current_path(root / "work");
-        host_reset((root / "c").string());
+        ASSERT_TRUE(dir.enter());
         dos_reset();
         dpmi_reset();
         mouse_set_present(true);
-        SetProgramEnd(throw_end);
+        SetProgramEnd(throw_program_end);
         write("data/hpal01.dat", std::vector<UBYTE>(768, 7));
         // Two pointer shapes of 16 x 32 pixels, 4 planes with a mask.
         const std::vector<UBYTE> table = {0, 0, 0, 0, 2, 16, 40, 1, 0, 0, 2, 16};
@@ -204,14 +190,9 @@ class Entry : public ::testing::Test {
         SetFatalCleanup(nullptr);
         dos_reset();
         host_reset();
-        fs::current_path(old_cwd);
-        fs::remove_all(root);
+        dir.leave();
     }
-    void write(const std::string& name, const std::vector<UBYTE>& bytes) {
-        std::ofstream(root / "work" / name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()),
-                   static_cast<std::streamsize>(bytes.size()));
-    }
+    void write(const std::string& name, const std::vector<UBYTE>& bytes) { dir.write(name, bytes); }
     int run(std::vector<std::string> args) {
         args.insert(args.begin(), "main");
         std::vector<char*> argv;
@@ -231,7 +212,7 @@ class Entry : public ::testing::Test {
         EXPECT_EQ(bios_get_video_mode(), video_mode);
     }
 
-    fs::path root, old_cwd;
+    HostWorkDir dir{"entry"};
 };
 
 TEST_F(Entry, FatalErrorInTheGameLoopUndoesEveryThingStartUpInstalled) {
@@ -250,8 +231,8 @@ TEST_F(Entry, FatalErrorInTheGameLoopUndoesEveryThingStartUpInstalled) {
 }
 
 TEST_F(Entry, MissingDisplayFilesEndTheProgramWithEverythingUndone) {
-    fs::remove(root / "work" / "data" / "hpointer.dat");
-    fs::remove(root / "work" / "data" / "hreq.dat");
+    fs::remove(dir.work() / "data" / "hpointer.dat");
+    fs::remove(dir.work() / "data" / "hreq.dat");
     const UBYTE mode   = bios_get_video_mode();
     const ULONG memory = TotalAllocation;
     testing::internal::CaptureStdout();

@@ -3,6 +3,7 @@
 #include "host/dos.h"
 #include "host/machine.h"
 #include "host/pit.h"
+#include "tests/support/temp_files.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,9 +27,8 @@ class Dos : public ::testing::Test {
   protected:
     // root/c is drive C, root/work the working directory (not inside drive C).
     void SetUp() override {
-        char pattern[] = "/tmp/kalv_dos_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root    = fs::canonical(pattern);
+        root = temp.path();
+        ASSERT_FALSE(root.empty());
         old_cwd = fs::current_path();
         drive_c = root / "c";
         work    = root / "work";
@@ -48,18 +46,8 @@ class Dos : public ::testing::Test {
         dos_reset();
         host_reset(old_drive_c);
         fs::current_path(old_cwd);
-        fs::remove_all(root);
     }
 
-    static void write_file(const fs::path& p, const std::string& text) {
-        std::ofstream(p, std::ios::binary) << text;
-    }
-    static std::string read_file(const fs::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
     static std::set<std::string> entries(const fs::path& dir) {
         std::set<std::string> names;
         for (const auto& e : fs::directory_iterator(dir))
@@ -72,6 +60,7 @@ class Dos : public ::testing::Test {
         fs::permissions(dir / name, fs::perms::owner_all);
     }
 
+    TempDir temp{"dos"};
     fs::path root, old_cwd, drive_c, work;
     std::string old_drive_c;
 };
@@ -145,14 +134,14 @@ TEST_F(Dos, FilesReadWriteSeekAndLength) {
     EXPECT_EQ(dos_seek(h, -1, kSeekSet), -1);
     EXPECT_EQ(dos_seek(h, 0, 7), -1);
     EXPECT_EQ(dos_close(h), 0);
-    EXPECT_EQ(read_file(work / "DATA" / "save.dat"), "HELLO world");
+    EXPECT_EQ(read_file_text(work / "DATA" / "save.dat"), "HELLO world");
 
     // Read-write keeps the contents; create truncates, by either call.
     h = dos_open("DATA\\SAVE.DAT", kOpenRdWr);
     ASSERT_GE(h, 5);
     EXPECT_EQ(dos_write(h, "J", 1), 1);
     EXPECT_EQ(dos_close(h), 0);
-    EXPECT_EQ(read_file(work / "DATA" / "save.dat"), "JELLO world");
+    EXPECT_EQ(read_file_text(work / "DATA" / "save.dat"), "JELLO world");
     h = dos_open("data/save.dat", kOpenCreate);
     EXPECT_EQ(dos_filelength(h), 0);
     EXPECT_EQ(dos_close(h), 0);
@@ -171,7 +160,7 @@ TEST_F(Dos, ReadOnlyFilesAndFailures) {
     EXPECT_STREQ(buf, "palette");
     EXPECT_EQ(dos_write(h, "x", 1), -1);
     EXPECT_EQ(dos_close(h), 0);
-    EXPECT_EQ(read_file(work / "DATA" / "Hpal01.dat"), "palette");
+    EXPECT_EQ(read_file_text(work / "DATA" / "Hpal01.dat"), "palette");
 
     // Opens that must fail, leaving nothing behind.
     struct Open {
@@ -300,7 +289,7 @@ class Interpreter : public Dos {
         dup2(saved, STDOUT_FILENO);
         close(saved);
         if (code) *code = result;
-        return read_file(out);
+        return read_file_text(out);
     }
 
     fs::path game;

@@ -3,9 +3,10 @@
 #include "host/backend.h"
 #include "host/host.h"
 #include "host/machine_internal.h"
+#include "tests/support/png_read.h"
+#include "tests/support/temp_files.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -270,17 +271,6 @@ TEST_F(Machine, PortsDispatchAndWordsSplitLowFirst) {
 
 // --- Screenshots, sound, power-off -------------------------------------------------
 
-bool read_png(const std::string& path, std::vector<uint8_t>& rgb, int& w, int& h) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-    image.format = PNG_FORMAT_RGB;
-    w            = static_cast<int>(image.width);
-    h            = static_cast<int>(image.height);
-    rgb.resize(PNG_IMAGE_SIZE(image));
-    return png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) != 0;
-}
-
 bool g_source_shows = true;
 bool test_picture(std::vector<uint32_t>& pixels, int& w, int& h) {
     w      = 3;
@@ -290,36 +280,36 @@ bool test_picture(std::vector<uint32_t>& pixels, int& w, int& h) {
 }
 
 TEST_F(Machine, ScreenshotIsThePictureOrBlack) {
-    std::string dir = ::testing::TempDir() + "kalv_shots/a/b";
-    std::filesystem::remove_all(::testing::TempDir() + "kalv_shots");
-    std::vector<uint8_t> rgb;
-    int w = 0, h = 0;
+    const TempDir temp("shots");
+    ASSERT_FALSE(temp.path().empty());
+    const std::string dir = (temp.path() / "a/b").string();
+    PngRgb png;
 
     VideoSource installed = host_video_source();
     host_set_video_source(nullptr);
     ASSERT_TRUE(host_screenshot(dir + "/none.png")); // parent directories made
-    ASSERT_TRUE(read_png(dir + "/none.png", rgb, w, h));
-    EXPECT_EQ(w, 640);
-    EXPECT_EQ(h, 480);
-    EXPECT_EQ(std::count(rgb.begin(), rgb.end(), 0), 640 * 480 * 3);
+    ASSERT_TRUE(png.read(dir + "/none.png"));
+    EXPECT_EQ(png.w, 640);
+    EXPECT_EQ(png.h, 480);
+    EXPECT_EQ(std::count(png.rgb.begin(), png.rgb.end(), 0), 640 * 480 * 3);
 
     g_source_shows = true;
     host_set_video_source(test_picture);
     ASSERT_TRUE(host_screenshot(dir + "/shown.png"));
-    ASSERT_TRUE(read_png(dir + "/shown.png", rgb, w, h));
-    EXPECT_EQ(w, 3);
-    EXPECT_EQ(h, 2);
-    EXPECT_EQ(rgb, (std::vector<uint8_t>{255, 0, 0, 0, 255, 0, 0, 0, 255, 0x10, 0x20, 0x30, 255,
-                                         255, 255, 0, 0, 0}));
+    ASSERT_TRUE(png.read(dir + "/shown.png"));
+    EXPECT_EQ(png.w, 3);
+    EXPECT_EQ(png.h, 2);
+    EXPECT_EQ(png.rgb, (std::vector<uint8_t>{255, 0, 0, 0, 255, 0, 0, 0, 255, 0x10, 0x20, 0x30, 255,
+                                             255, 255, 0, 0, 0}));
 
     g_source_shows = false;
     ASSERT_TRUE(host_screenshot(dir + "/off.png"));
-    ASSERT_TRUE(read_png(dir + "/off.png", rgb, w, h));
-    EXPECT_EQ(w, 640);
+    ASSERT_TRUE(png.read(dir + "/off.png"));
+    EXPECT_EQ(png.w, 640);
     host_set_video_source(installed);
 
-    std::string blocker = ::testing::TempDir() + "kalv_shots/file";
-    std::ofstream(blocker) << "x";
+    const std::string blocker = (temp.path() / "file").string();
+    write_file(blocker, "x");
     EXPECT_FALSE(host_screenshot(blocker + "/x.png"));
 }
 
@@ -335,7 +325,9 @@ uint32_t le32(const std::vector<char>& b, size_t at) {
 }
 
 TEST_F(Machine, WavFileHoldsTheVirtualTime) {
-    std::string path = ::testing::TempDir() + "kalv_sound.wav";
+    const TempDir temp("wav");
+    ASSERT_FALSE(temp.path().empty());
+    const std::string path = (temp.path() / "sound.wav").string();
     audio_out_configure("wav:" + path);
     host_advance(kPitHz / 2); // half a second before any sound
     host_set_audio_source(constant_source, 22050);

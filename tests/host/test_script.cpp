@@ -3,11 +3,11 @@
 #include "host/backend.h"
 #include "host/host.h"
 #include "host/script.h"
+#include "tests/support/temp_files.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 
 namespace {
 
@@ -95,8 +95,20 @@ TEST(ScriptParse, TicksAre72ndsOfASecond) {
 
 class ScriptPlay : public ::testing::Test {
   protected:
-    void SetUp() override { host_reset(::testing::TempDir() + "kalv_script_c"); }
+    void SetUp() override {
+        host_reset(::testing::TempDir() + "kalv_script_c");
+        ASSERT_FALSE(temp.path().empty());
+    }
     void TearDown() override { script_stop(); }
+
+    // A script file of the test's own.
+    std::string write_script(const std::string& name, const std::string& text) const {
+        const std::string path = (temp.path() / name).string();
+        write_file(path, text);
+        return path;
+    }
+
+    TempDir temp{"script"};
 };
 
 std::vector<std::pair<UBYTE, uint64_t>> g_keys;
@@ -142,8 +154,7 @@ TEST_F(ScriptPlay, EventsArriveAtTheirTimes) {
 }
 
 TEST_F(ScriptPlay, ShotWritesAPicture) {
-    std::string path = ::testing::TempDir() + "kalv_script_shots/deep/shot.png";
-    std::filesystem::remove_all(::testing::TempDir() + "kalv_script_shots");
+    const std::string path = (temp.path() / "shots/deep/shot.png").string();
     std::vector<ScriptEvent> events;
     std::string error;
     ASSERT_TRUE(script_parse("5 shot " + path + "\n", events, error));
@@ -153,12 +164,6 @@ TEST_F(ScriptPlay, ShotWritesAPicture) {
 }
 
 // --- How a headless run ends --------------------------------------------------
-
-std::string write_script(const std::string& name, const std::string& text) {
-    std::string path = ::testing::TempDir() + name;
-    std::ofstream(path) << text;
-    return path;
-}
 
 // The child keeps the back end alive and lets virtual time pass in busy waits.
 [[noreturn]] void run_headless(const std::string& script) {

@@ -9,13 +9,13 @@
 #include "host/dos.h"
 #include "host/dpmi.h"
 #include "host/machine.h"
+#include "tests/support/program_end.h"
+#include "tests/support/work_dir.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -26,12 +26,6 @@ namespace {
 
 using Bytes = std::vector<UBYTE>;
 
-struct ProgramEnded {
-    int code;
-};
-[[noreturn]] void throw_end(int code) {
-    throw ProgramEnded{code};
-}
 int cleanups_run = 0;
 void count_cleanup() {
     ++cleanups_run;
@@ -48,17 +42,10 @@ Bytes pattern(size_t n) {
 class Files : public ::testing::Test {
   protected:
     void SetUp() override {
-        char templ[] = "/tmp/kalv_files_XXXXXX";
-        ASSERT_NE(mkdtemp(templ), nullptr);
-        root    = fs::canonical(templ);
-        old_cwd = fs::current_path();
-        fs::create_directories(root / "work" / "data");
-        fs::create_directories(root / "c");
-        fs::current_path(root / "work");
-        host_reset((root / "c").string());
+        ASSERT_TRUE(dir.enter());
         dos_reset();
         dpmi_reset();
-        SetProgramEnd(throw_end);
+        SetProgramEnd(throw_program_end);
         SetFatalCleanup(count_cleanup);
         cleanups_run = 0;
     }
@@ -66,15 +53,10 @@ class Files : public ::testing::Test {
         SetProgramEnd(nullptr);
         SetFatalCleanup(nullptr);
         dos_reset();
-        fs::current_path(old_cwd);
-        fs::remove_all(root);
+        dir.leave();
     }
 
-    void write(const std::string& name, const Bytes& bytes) {
-        std::ofstream(root / "work" / name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()),
-                   static_cast<std::streamsize>(bytes.size()));
-    }
+    void write(const std::string& name, const Bytes& bytes) { dir.write(name, bytes); }
     void write_packed(const std::string& name, const Bytes& bytes) {
         const std::vector<uint8_t> packed = rnc_pack(bytes);
         ASSERT_FALSE(packed.empty());
@@ -92,7 +74,7 @@ class Files : public ::testing::Test {
         write(name, b);
     }
 
-    fs::path root, old_cwd;
+    HostWorkDir dir{"files"};
 };
 
 TEST_F(Files, TableWithNullFirstStartLoadsAndPrintsNothing) {
@@ -322,7 +304,7 @@ TEST_F(Files, CreateModeEmptiesAnExistingFile) {
     ASSERT_GE(handle, 0);
     EXPECT_EQ(MyWrite(handle, "abc", 3), 3);
     MyClose(handle);
-    EXPECT_EQ(fs::file_size(root / "work" / "save.gam"), 3u);
+    EXPECT_EQ(fs::file_size(dir.work() / "save.gam"), 3u);
     const int again = MyOpen("SAVE.GAM", kOpenRead);
     ASSERT_GE(again, 0);
     char text[8] = {};

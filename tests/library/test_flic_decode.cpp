@@ -2,6 +2,7 @@
 // scenes: what each sub-chunk writes, and that damaged data stops decoding
 // without touching anything outside the picture.
 #include "library/flic_decode.h"
+#include "tests/support/flic_memory.h"
 #include "tools/forge/flics.h"
 
 #include <gtest/gtest.h>
@@ -168,15 +169,9 @@ struct Decoded {
 Decoded decode(const Data& file, Data& picture, ULONG capacity = 64, ULONG chunk = 1024) {
     FlicMemory mem{file.data(), file.size(), 0};
     Data chunk_buffer(chunk), colours(kFlicColourBytes);
-    FlicDecoder d;
-    d.read         = flic_memory_read;
-    d.source       = &mem;
-    d.picture      = picture.data();
-    d.picture_size = capacity;
-    d.chunk        = chunk_buffer.data();
-    d.chunk_size   = chunk;
-    d.colours      = colours.data();
-    int frames     = 0;
+    FlicDecoder d = memory_flic_decoder(mem, picture.data(), capacity, chunk_buffer.data(), chunk,
+                                        colours.data());
+    int frames    = 0;
     for (;;) {
         FlicStatus s = flic_next_frame(d);
         if (s != kFlicOk) return {s, frames};
@@ -250,15 +245,9 @@ TEST(FlicFrames, ForgedScenesDecodeToWhatTheForgeDrew) {
         Bytes file      = flic_encode(movie);
         FlicMemory mem{file.data(), file.size(), 0};
         Data picture(64000, 0), chunk(64000), colours(kFlicColourBytes), pal(768, 0);
-        FlicDecoder d;
-        d.read         = flic_memory_read;
-        d.source       = &mem;
-        d.picture      = picture.data();
-        d.picture_size = 64000;
-        d.chunk        = chunk.data();
-        d.chunk_size   = 64000;
-        d.colours      = colours.data();
-        size_t f       = 0;
+        FlicDecoder d =
+            memory_flic_decoder(mem, picture.data(), 64000, chunk.data(), 64000, colours.data());
+        size_t f = 0;
         while (flic_next_frame(d) == kFlicOk) {
             ASSERT_EQ(flic_decode_frame(d), kFlicOk);
             ASSERT_LT(f, movie.pictures.size());

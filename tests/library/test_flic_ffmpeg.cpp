@@ -5,21 +5,17 @@
 // unscaled, so its palette entries hold our values as they are. Skipped when
 // ffmpeg is not installed.
 #include "library/flic_decode.h"
+#include "tests/support/ffmpeg_run.h"
+#include "tests/support/flic_memory.h"
+#include "tests/support/temp_files.h"
 #include "tools/forge/flics.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -30,52 +26,13 @@ constexpr size_t kPicture      = 320 * 200;
 constexpr size_t kPaletteBytes = 256 * 4; // ffmpeg's pal8 frames end in 0xAARRGGBB words
 constexpr size_t kFrameBytes   = kPicture + kPaletteBytes;
 
-std::optional<std::string> find_ffmpeg() {
-    const char* path = std::getenv("PATH");
-    std::string dirs = path ? path : "/usr/bin:/bin";
-    size_t start     = 0;
-    while (start <= dirs.size()) {
-        size_t end = dirs.find(':', start);
-        if (end == std::string::npos) end = dirs.size();
-        fs::path candidate = fs::path(dirs.substr(start, end - start)) / "ffmpeg";
-        if (access(candidate.c_str(), X_OK) == 0) return candidate.string();
-        start = end + 1;
-    }
-    return std::nullopt;
-}
-
-// Runs ffmpeg with fixed arguments on a file we wrote, and returns its raw
-// pal8 frames; nothing when it fails.
+// ffmpeg's raw pal8 frames of a file we wrote; nothing when it fails.
 std::optional<Data> ffmpeg_frames(const std::string& ffmpeg, const std::string& input) {
-    std::vector<std::string> args = {ffmpeg, "-v",       "error",    "-nostdin",  "-f",
-                                     "flic", "-i",       input,      "-fps_mode", "passthrough",
-                                     "-f",   "rawvideo", "-pix_fmt", "pal8",      "-"};
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    int out[2];
-    if (pipe(out) != 0) return std::nullopt;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    pid_t pid = 0;
-    int rc    = posix_spawn(&pid, ffmpeg.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
     Data frames;
-    if (rc == 0) {
-        UBYTE buf[1 << 16];
-        ssize_t n;
-        while ((n = read(out[0], buf, sizeof buf)) > 0)
-            frames.insert(frames.end(), buf, buf + n);
-    }
-    close(out[0]);
-    if (rc != 0) return std::nullopt;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+    if (!ffmpeg_pal8_frames(ffmpeg, input, [&](const UBYTE* bytes, size_t n) {
+            frames.insert(frames.end(), bytes, bytes + n);
+        }))
+        return std::nullopt;
     return frames;
 }
 
@@ -87,14 +44,8 @@ struct OurFrame {
 std::vector<OurFrame> our_frames(const Bytes& file) {
     FlicMemory mem{file.data(), file.size(), 0};
     Data picture(kPicture, 0), chunk(64000), colours(kFlicColourBytes), pal(768, 0);
-    FlicDecoder d;
-    d.read         = flic_memory_read;
-    d.source       = &mem;
-    d.picture      = picture.data();
-    d.picture_size = kPicture;
-    d.chunk        = chunk.data();
-    d.chunk_size   = 64000;
-    d.colours      = colours.data();
+    FlicDecoder d =
+        memory_flic_decoder(mem, picture.data(), kPicture, chunk.data(), 64000, colours.data());
     std::vector<OurFrame> frames;
     while (flic_next_frame(d) == kFlicOk && flic_decode_frame(d) == kFlicOk) {
         if (d.colours_changed) flic_apply_colours(colours.data(), d.colours_used, pal.data());
@@ -105,18 +56,17 @@ std::vector<OurFrame> our_frames(const Bytes& file) {
 }
 
 TEST(FlicOutsideCheck, FfmpegDecodesEveryForgedSceneAsWeDo) {
-    auto ffmpeg = find_ffmpeg();
-    if (!ffmpeg) GTEST_SKIP() << "ffmpeg is not installed";
-    fs::path dir = fs::temp_directory_path() / ("kalv_flic_ffmpeg_" + std::to_string(getpid()));
-    fs::create_directories(dir);
+    const std::string ffmpeg = find_ffmpeg();
+    if (ffmpeg.empty()) GTEST_SKIP() << "ffmpeg is not installed";
+    const TempDir dir("flic_ffmpeg");
+    ASSERT_FALSE(dir.path().empty());
     for (const auto& scene : flic_scenes()) {
         SCOPED_TRACE(scene.name);
-        Bytes file    = flic_encode(flic_draw_scene(scene.name));
-        fs::path path = dir / fs::path(scene.name).filename();
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+        Bytes file          = flic_encode(flic_draw_scene(scene.name));
+        const fs::path path = dir.path() / fs::path(scene.name).filename();
+        write_file(path, file);
 
-        auto theirs = ffmpeg_frames(*ffmpeg, path.string());
+        auto theirs = ffmpeg_frames(ffmpeg, path.string());
         ASSERT_TRUE(theirs.has_value()) << "ffmpeg failed";
         std::vector<OurFrame> ours = our_frames(file);
         ASSERT_FALSE(ours.empty());
@@ -133,7 +83,6 @@ TEST(FlicOutsideCheck, FfmpegDecodesEveryForgedSceneAsWeDo) {
             }
         }
     }
-    fs::remove_all(dir);
 }
 
 } // namespace

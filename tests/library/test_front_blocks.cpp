@@ -16,20 +16,22 @@ class FrontBlocks : public TileWorld {
 
     void SetUp() override {
         TileWorld::SetUp();
-        // The floor shows only its top diamond (parts 0 and 3, colours 2, 5).
-        set_block(kFloor, [](int p) {
-            return PartPicture::drawn([p](int x, int y) {
-                if (p % 3 != 0 && p % 3 != 1) return -1;
-                const int gx = (p / 3) * 32 + x, gy = (p % 3) * 16 + y;
-                const int half = gy < 16 ? gy : 31 - gy;
-                return gx >= 30 - 2 * half && gx <= 33 + 2 * half ? 2 + 3 * (p / 3) : -1;
-            });
-        });
+        // The floor shows only its top diamond (colour 2 on the left, 5 on the right).
+        set_block(kFloor, [](int p) { return diamond_part(p, 2 + 3 * (p / 3)); });
         // Wall parts are opaque everywhere, colours 8..12 (never the sprite's).
         set_block(kWall, [](int p) { return PartPicture::filled(8 + p % 5); });
         for (int y = 20; y < 60; ++y)
             for (int x = 20; x < 70; ++x)
                 level_of(x, y, 0) = kFloor;
+        paint_view();
+    }
+
+    // Walls on every level above the floor, painted.
+    void walls_everywhere() {
+        for (int y = 20; y < 60; ++y)
+            for (int x = 20; x < 70; ++x)
+                for (int l = 1; l < 12; ++l)
+                    level_of(x, y, l) = kWall;
         paint_view();
     }
 
@@ -50,12 +52,7 @@ class FrontBlocks : public TileWorld {
         return SWORD(((((x - 128 * vx) + (y - 128 * vy)) / 2 - z) >> 3) + 16);
     }
 
-    int work_pixel(int x, int y) const {
-        int v = 0;
-        for (int p = 0; p < 4; ++p)
-            if (WScreen[p * 32000 + y * 80 + x / 8] & (0x80 >> (x % 8))) v |= 1 << p;
-        return v;
-    }
+    int work_pixel(int x, int y) const { return planar_pixel(WScreen, x, y); }
     void set_work_pixel(int x, int y, int colour) {
         for (int p = 0; p < 4; ++p) {
             UBYTE& b = WScreen[p * 32000 + y * 80 + x / 8];
@@ -97,12 +94,7 @@ TEST_F(FrontBlocks, AWallInFrontIsDrawnOverTheSpriteAndOneBehindIsNot) {
         level_of(40, 22, l) = kWall;
     paint_view();
     const std::vector<UBYTE> background(WScreen, WScreen + kWorkScreenSize);
-    auto background_pixel = [&](int x, int y) {
-        int v = 0;
-        for (int p = 0; p < 4; ++p)
-            if (background[size_t(p * 32000 + y * 80 + x / 8)] & (0x80 >> (x % 8))) v |= 1 << p;
-        return v;
-    };
+    auto background_pixel = [&](int x, int y) { return planar_pixel(background.data(), x, y); };
     // Behind the wall and half beside it: where the wall stands the sprite is
     // covered by the wall's pixels, elsewhere (the floor) it stays.
     const Box behind = draw_thing(39 * 256 + 224, 20 * 256 + 224, 128);
@@ -158,11 +150,7 @@ TEST_F(FrontBlocks, OnlyTheFirstBudgetProbesCountAndAFullMaskCopiesWhole) {
 
 TEST_F(FrontBlocks, ThingsAboveTheTopLevelsGetNoRedraw) {
     // Walls everywhere at every level: any budget above 0 copies scenery.
-    for (int y = 20; y < 60; ++y)
-        for (int x = 20; x < 70; ++x)
-            for (int l = 1; l < 12; ++l)
-                level_of(x, y, l) = kWall;
-    paint_view();
+    walls_everywhere();
     struct Case {
         int z;
         bool redrawn;
@@ -181,11 +169,7 @@ TEST_F(FrontBlocks, ThingsAboveTheTopLevelsGetNoRedraw) {
 
 TEST_F(FrontBlocks, BoxesReachingOutOfTheViewTouchOnlyTheViewInsideTheirCells) {
     // Walls everywhere in front, so every cell of a box gets copied.
-    for (int y = 20; y < 60; ++y)
-        for (int x = 20; x < 70; ++x)
-            for (int l = 1; l < 12; ++l)
-                level_of(x, y, l) = kWall;
-    paint_view();
+    walls_everywhere();
     // The panel strip holds its own picture; it must stay.
     for (int y = 0; y < 400; ++y)
         for (int x = 0; x < 128; ++x)
@@ -206,11 +190,7 @@ TEST_F(FrontBlocks, BoxesReachingOutOfTheViewTouchOnlyTheViewInsideTheirCells) {
             for (int x = 0; x < 640; ++x) {
                 const bool in_box = x >= c.x && x < c.x + 16 && y >= c.y && y < c.y + 24;
                 if (x < 128 || !in_box) {
-                    int v = 0;
-                    for (int p = 0; p < 4; ++p)
-                        if (drawn[size_t(p * 32000 + y * 80 + x / 8)] & (0x80 >> (x % 8)))
-                            v |= 1 << p;
-                    ASSERT_EQ(work_pixel(x, y), v)
+                    ASSERT_EQ(work_pixel(x, y), planar_pixel(drawn.data(), x, y))
                         << "box " << c.x << ", " << c.y << " at " << x << ", " << y;
                 } else {
                     ASSERT_NE(work_pixel(x, y), kSprite) << c.x << ", " << c.y;

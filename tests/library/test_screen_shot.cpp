@@ -2,6 +2,7 @@
 // shown headless: the screenshot holds the pointer where the mouse is and
 // legible text, in the hi-res and the MCGA screens.
 #include "test_screen_support.h"
+#include "tests/support/temp_files.h"
 
 #include "library/files.h"
 #include "library/input.h"
@@ -38,15 +39,12 @@ LoadFiles front_files[] = {
 
 class Screenshot : public ScreenTest {
   protected:
-    fs::path old_cwd, root;
+    TempDir temp{"screen_shot"};
+    fs::path old_cwd;
     void SetUp() override {
         ScreenTest::SetUp();
-        // ctest runs the tests in parallel processes: each needs its own directory.
-        root = fs::path(::testing::TempDir()) /
-               (std::string("screen_shot_") +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root);
-        ForgeContext ctx{root.string()};
+        ASSERT_FALSE(temp.path().empty());
+        ForgeContext ctx{temp.path().string()};
         ctx.write(Install::A, "data/hpal01.dat", forge_mission_palette(1));
         ctx.write(Install::A, "data/hpointer.tab", forge_pointer_table());
         ctx.write(Install::A, "data/hpointer.dat", forge_pointer_data(), true);
@@ -55,7 +53,7 @@ class Screenshot : public ScreenTest {
         ctx.write(Install::A, "data/mspr-0-d.dat", front.data, true);
         ctx.write(Install::A, "data/mspr-0-d.tab", front.table);
         old_cwd = fs::current_path();
-        fs::current_path(root / "kalvoren");
+        fs::current_path(temp.path() / "kalvoren");
         mouse_set_present(true);
     }
     void TearDown() override {
@@ -86,7 +84,7 @@ class Screenshot : public ScreenTest {
         host_advance(100);
     }
     std::vector<uint32_t> shot(const std::string& name, int& w, int& h) {
-        fs::path png = fs::path(::testing::TempDir()) / name;
+        const fs::path png = temp.path() / name;
         EXPECT_TRUE(host_screenshot(png.string()));
         EXPECT_GT(fs::file_size(png), 1000u);
         std::vector<uint32_t> px;

@@ -11,6 +11,7 @@
 #include "host/dpmi.h"
 #include "host/machine.h"
 #include "host/video.h"
+#include "tests/support/work_block.h"
 #include "tools/forge/pictures.h"
 
 #include <gtest/gtest.h>
@@ -33,13 +34,8 @@ inline Canvas decode_planes(const UBYTE* buffer, ULONG plane_stride = kPlaneStri
                             int rows = 400) {
     Canvas c(640, rows);
     for (int y = 0; y < rows; ++y)
-        for (int x = 0; x < 640; ++x) {
-            int v = 0;
-            for (int p = 0; p < 4; ++p)
-                if (buffer[p * plane_stride + ULONG(y) * 80 + ULONG(x / 8)] & (0x80 >> (x & 7)))
-                    v |= 1 << p;
-            c.at(x, y) = v;
-        }
+        for (int x = 0; x < 640; ++x)
+            c.at(x, y) = planar_pixel(buffer, x, y, plane_stride);
     return c;
 }
 
@@ -104,19 +100,14 @@ class ScreenTest : public ::testing::Test {
     void SetUp() override {
         host_reset();
         vga_reset();
-        block = static_cast<UBYTE*>(arena_alloc(kWorkBlockSize + 256));
-        std::memset(block, 0, kWorkBlockSize + 256);
-        WScreen     = block;
-        PanelBuffer = block + kPanelBufferOffset;
-        TileCache   = block + kTileCacheOffset;
-        ScreenMode  = kScreenHires;
-        PScreen     = lin_to_ptr(kVideoMemory + kHiresScreenOffset);
+        block   = attach_work_block(256);
+        PScreen = lin_to_ptr(kVideoMemory + kHiresScreenOffset);
         SetGraphicsWindow(0, 0, 640, 400);
         CacheOriginCol = CacheOriginRow = 0;
     }
     void TearDown() override {
-        WScreen = PanelBuffer = TileCache = PScreen = nullptr;
-        ScreenMode                                  = kScreenHires;
+        PScreen    = nullptr;
+        ScreenMode = kScreenHires;
         SetGraphicsWindow(0, 0, 640, 400);
         MouseSwap      = 1;
         MouseOldW      = 0;
@@ -124,7 +115,7 @@ class ScreenTest : public ::testing::Test {
         MouseOldData   = nullptr;
         ScrSeg         = nullptr;
         ReqFont = ReqFont_end = nullptr;
-        arena_free(block);
+        release_work_block(block);
     }
 
     void use_mcga() {

@@ -213,7 +213,7 @@ TEST_F(DigitalStartUp, OnlyAWorkingDigitalDriverStartsAndNothingIsPrinted) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::filesystem::remove(root / "work/data/gamedg.dll");
+        std::filesystem::remove(dir.work() / "data/gamedg.dll");
         if (c.file) write("data/gamedg.dll", *c.file);
         digital_driver = -1;
         testing::internal::CaptureStdout();
@@ -244,7 +244,7 @@ class SoundRun : public SoundTest {
         write("data/sound-d.dat", bank.data);
         write("data/sound-d.tab", bank.table);
 
-        std::string wav = (root / "run.wav").string();
+        std::string wav = (dir.root() / "run.wav").string();
         audio_out_configure("wav:" + wav);
         effects_available = sound ? SetupDigitalSound(0, 0, 0) : 0;
         music_available   = sound ? SetupMusic("data/kalgame.xmi", "data/gamefm.dll", 0, 0, 0) : 0;

@@ -13,13 +13,11 @@
 #include "host/dpmi.h"
 #include "host/machine.h"
 #include "host/sound_drivers.h"
+#include "tests/support/work_dir.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -105,20 +103,11 @@ inline std::vector<SLONG> all_functions() {
             133, 150, 151, 153, 154, 155, 156, 170, 171, 173, 174};
 }
 
-namespace fs = std::filesystem;
-
 // A fresh machine and an empty install directory as the working directory.
 class SoundTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        char templ[] = "/tmp/kalv_sound_XXXXXX";
-        ASSERT_NE(mkdtemp(templ), nullptr);
-        root    = fs::canonical(templ);
-        old_cwd = fs::current_path();
-        fs::create_directories(root / "work" / "data");
-        fs::create_directories(root / "c");
-        fs::current_path(root / "work");
-        host_reset((root / "c").string());
+        ASSERT_TRUE(dir.enter());
         sound_reset();
         fake = {};
         host_register_driver_module(kFakeModule, fake_routine);
@@ -144,16 +133,12 @@ class SoundTest : public ::testing::Test {
         host_register_driver_module(kFakeModule, nullptr);
         sound_reset();
         dos_reset();
-        fs::current_path(old_cwd);
-        fs::remove_all(root);
+        dir.leave();
     }
 
-    void write(const std::string& name, const Bytes& bytes) {
-        std::ofstream(root / "work" / name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    }
+    void write(const std::string& name, const Bytes& bytes) { dir.write(name, bytes); }
 
-    fs::path root, old_cwd;
+    HostWorkDir dir{"sound"};
 };
 
 } // namespace sound_test

@@ -13,15 +13,8 @@ class TileCachePaint : public TileWorld {
   protected:
     void SetUp() override {
         TileWorld::SetUp();
-        // The floor's top diamond: parts 0 and 3 hold it, the rest is clear.
-        set_block(kFloor, [](int p) {
-            return PartPicture::drawn([p](int x, int y) {
-                if (p % 3 != 0 && p % 3 != 1) return -1;
-                const int gx = (p / 3) * 32 + x, gy = (p % 3) * 16 + y;
-                const int half = gy < 16 ? gy : 31 - gy;
-                return gx >= 30 - 2 * half && gx <= 33 + 2 * half ? 2 + p : -1;
-            });
-        });
+        // The floor's top diamond, each part in a colour of its own.
+        set_block(kFloor, [](int p) { return diamond_part(p, 2 + p); });
         set_block(kWall, [](int p) { return PartPicture::filled(8 + p); });
         set_block(kStripes, [](int p) {
             return PartPicture::drawn([p](int x, int y) { return (x / 4 + y) % 3 == 0 ? 14 : -1; });

@@ -9,6 +9,7 @@
 #include "library/screen.h"
 #include "library/tile_cache.h"
 #include "library/utils.h"
+#include "tests/support/work_block.h"
 
 #include <gtest/gtest.h>
 
@@ -46,12 +47,7 @@ class TileWorld : public ::testing::Test {
     std::vector<UBYTE> blocks_file;
 
     void SetUp() override {
-        block = static_cast<UBYTE*>(arena_alloc(kWorkBlockSize + 64));
-        std::memset(block, 0, kWorkBlockSize + 64);
-        WScreen        = block;
-        PanelBuffer    = block + kPanelBufferOffset;
-        TileCache      = block + kTileCacheOffset;
-        ScreenMode     = kScreenHires;
+        block          = attach_work_block(64);
         CacheOriginCol = CacheOriginRow = 0;
         column_memory                   = static_cast<UBYTE*>(arena_alloc(kMapCellCount * 12));
         std::memset(column_memory, 0, kMapCellCount * 12);
@@ -64,11 +60,10 @@ class TileWorld : public ::testing::Test {
     void TearDown() override {
         map_columns   = nullptr;
         block_records = block_records_end = nullptr;
-        WScreen = PanelBuffer = TileCache = nullptr;
         ScreenMode                        = kScreenHires;
         CacheOriginCol = CacheOriginRow = 0;
         arena_free(column_memory);
-        arena_free(block);
+        release_work_block(block);
     }
 
     void publish_blocks() {
@@ -95,6 +90,16 @@ class TileWorld : public ::testing::Test {
         }
         publish_blocks();
     }
+    // Part p of a block that shows only its top diamond (in parts 0, 1, 3 and
+    // 4), in `colour`; clear elsewhere.
+    static PartPicture diamond_part(int p, int colour) {
+        return PartPicture::drawn([p, colour](int x, int y) {
+            if (p % 3 != 0 && p % 3 != 1) return -1;
+            const int gx = (p / 3) * 32 + x, gy = (p % 3) * 16 + y;
+            const int half = gy < 16 ? gy : 31 - gy;
+            return gx >= 30 - 2 * half && gx <= 33 + 2 * half ? colour : -1;
+        });
+    }
     // Block number b with all six parts drawn by f(part).
     void set_block(int b, const std::function<PartPicture(int)>& f) {
         for (int p = 0; p < 6; ++p)
@@ -106,12 +111,8 @@ class TileWorld : public ::testing::Test {
     static CellPixels read_cell(const UBYTE* at) {
         CellPixels c{};
         for (int y = 0; y < 16; ++y)
-            for (int x = 0; x < 32; ++x) {
-                int v = 0;
-                for (int p = 0; p < 4; ++p)
-                    if (at[p * 32000 + y * 80 + x / 8] & (0x80 >> (x % 8))) v |= 1 << p;
-                c[size_t(y * 32 + x)] = v;
-            }
+            for (int x = 0; x < 32; ++x)
+                c[size_t(y * 32 + x)] = planar_pixel(at, x, y);
         return c;
     }
     static CellPixels ring_pixels(int col, int row) { return read_cell(ring_cell(col, row)); }

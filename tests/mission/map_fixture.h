@@ -3,8 +3,8 @@
 // loads its map.
 #pragma once
 
-#include "library/files.h"
 #include "mission/map.h"
+#include "tests/support/map_memory.h"
 
 #include <array>
 #include <cstring>
@@ -19,7 +19,6 @@ class TestMap {
         for (ULONG b = 0; b < 32; ++b)
             kinds_[b] = UBYTE(b);
     }
-    ~TestMap() { unload(); }
 
     // Block `block` at `level` of cell (x, y).
     void put(int x, int y, int level, UBYTE block) { columns_[y * kMapColumns + x][level] = block; }
@@ -43,25 +42,12 @@ class TestMap {
 
     // Loads the map as the mission loader does: into an allocated block,
     // columns set up, the tile kinds in place.
-    void load() {
-        unload();
-        const std::vector<UBYTE> bytes = file_bytes();
-        length_                        = ULONG(bytes.size());
-        map_data                       = MyAlloc(length_);
-        std::memcpy(map_data, bytes.data(), length_);
-        setup_map_columns(map_data);
-        tile_kinds = kinds_.data();
-    }
-    void unload() {
-        if (map_data != nullptr) MyFree(map_data, length_);
-        map_data    = nullptr;
-        map_columns = nullptr;
-        tile_kinds  = nullptr;
-    }
+    void load() { loaded_.load(file_bytes(), kinds_.data()); }
+    void unload() { loaded_.unload(); }
     void set_kind(UBYTE block, UBYTE kind) { kinds_[block] = kind; }
 
   private:
     std::map<int, Column> columns_;
     std::array<UBYTE, 256> kinds_{};
-    ULONG length_ = 0;
+    LoadedMap loaded_;
 };

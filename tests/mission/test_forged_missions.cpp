@@ -6,6 +6,7 @@
 #include "mission/anim.h"
 #include "mission/map.h"
 #include "mission/mission_files.h"
+#include "tests/support/map_memory.h"
 #include "tools/forge/anims.h"
 #include "tools/forge/maps.h"
 #include "tools/forge/missions.h"
@@ -49,32 +50,19 @@ class ForgedMissions : public ::testing::Test {
         const UWORD stored = mission_state.map_number;
         const int map      = stored == 0 ? 1 : stored;
         ASSERT_EQ(map, forged_map_number(mission));
-        city              = make_city(map);
-        kinds             = forge_tile_kinds();
-        const Bytes bytes = map_file_bytes(city);
-        map_length        = ULONG(bytes.size());
-        map_data          = MyAlloc(map_length);
-        std::memcpy(map_data, bytes.data(), map_length);
-        ASSERT_EQ(check_map_file(map_data, map_length), nullptr);
-        setup_map_columns(map_data);
-        tile_kinds = kinds.data();
+        city = make_city(map);
+        ASSERT_EQ(city_map.load(city), nullptr);
     }
-    void unload() {
-        MyFree(map_data, map_length);
-        map_data    = nullptr;
-        map_columns = nullptr;
-        tile_kinds  = nullptr;
-    }
+    void unload() { city_map.unload(); }
 
-    UBYTE ground_kind(const Thing& t) const { return kinds[block_at(t.x, t.y, 0)]; }
+    UBYTE ground_kind(const Thing& t) const { return city_map.kinds()[block_at(t.x, t.y, 0)]; }
     bool on_surface(const Thing& t) const { return find_surface_height(t.x, t.y, t.z) == t.z; }
     bool cell_walkable(int x, int y) const { return walkable(city.at(x, y).use); }
 
     int mission = 0;
     Bytes image;
     City city;
-    std::array<uint8_t, kForgeBlockKinds> kinds{};
-    ULONG map_length = 0;
+    ForgedMap city_map;
 };
 
 TEST_F(ForgedMissions, PeopleStandOnWalkableGroundAndCarryTheirItems) {

@@ -18,13 +18,13 @@
 #include "host/dos.h"
 #include "host/dpmi.h"
 #include "host/machine.h"
+#include "tests/support/program_end.h"
+#include "tests/support/temp_files.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 
@@ -32,14 +32,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct ProgramEnded {
-    int code;
-};
-[[noreturn]] void throw_end(int code) {
-    throw ProgramEnded{code};
-}
-
 fs::path forged_root;
+std::string old_drive_c; // the host's drive C before the suite
 
 class LoadMission : public ::testing::Test {
   protected:
@@ -47,9 +41,9 @@ class LoadMission : public ::testing::Test {
     // sprites are small stand-ins of the right shapes. Some game files are
     // packed, as the forge stores them all.
     static void SetUpTestSuite() {
-        char templ[] = "/tmp/kalv_missions_XXXXXX";
-        ASSERT_NE(mkdtemp(templ), nullptr);
-        forged_root = fs::canonical(templ);
+        forged_root = make_temp_dir("missions");
+        ASSERT_FALSE(forged_root.empty());
+        old_drive_c = host_settings().drive_c;
         ForgeContext ctx{forged_root.string()};
         auto put = [&](const std::string& name, const Bytes& bytes, bool pack = false) {
             ctx.write(Install::A, name, bytes, pack);
@@ -88,7 +82,12 @@ class LoadMission : public ::testing::Test {
     }
     // A palette whose bytes tell its number.
     static Bytes palette_file(int n) { return Bytes(768, UBYTE(n * 7)); }
-    static void TearDownTestSuite() { fs::remove_all(forged_root); }
+    // The host back on its drive C first: a later host_reset() would make
+    // this suite's again.
+    static void TearDownTestSuite() {
+        host_reset(old_drive_c);
+        fs::remove_all(forged_root);
+    }
 
     void SetUp() override {
         old_cwd = fs::current_path();
@@ -96,7 +95,7 @@ class LoadMission : public ::testing::Test {
         host_reset((forged_root / "c").string());
         dos_reset();
         dpmi_reset();
-        SetProgramEnd(throw_end);
+        SetProgramEnd(throw_program_end);
         ScreenMode        = kScreenHires;
         effects_available = 0;
         network_game      = 0;
@@ -129,8 +128,7 @@ class LoadMission : public ::testing::Test {
         return out;
     }
     void write(const std::string& name, const Bytes& bytes) {
-        std::ofstream(forged_root / "kalvoren" / name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        write_file(forged_root / "kalvoren" / name, bytes);
     }
 
     fs::path old_cwd;

@@ -12,6 +12,8 @@
 #include "mission/person_step.h"
 #include "mission/state.h"
 #include "mission/statistics.h"
+#include "tests/support/map_memory.h"
+#include "tests/support/mission_people.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +33,6 @@ class PeopleMap {
             kinds_[b] = UBYTE(b);
         kinds_[128] = kinds_[129] = 5;
     }
-    ~PeopleMap() { unload(); }
 
     void reset(UBYTE ground) {
         Column c{};
@@ -43,30 +44,17 @@ class PeopleMap {
     }
 
     void load() {
-        unload();
-        length_  = kMapColumnsStart + kMapCells * kMapLevels;
-        map_data = MyAlloc(length_);
-        std::memset(map_data, 0, kMapHeaderBytes);
-        for (ULONG cell = 0; cell < kMapCells; ++cell) {
-            const ULONG offset = kMapTableBytes + cell * kMapLevels;
-            std::memcpy(map_data + kMapHeaderBytes + 4 * cell, &offset, 4);
-            std::memcpy(map_data + kMapColumnsStart + cell * kMapLevels, columns_[cell].data(),
-                        kMapLevels);
-        }
-        setup_map_columns(map_data);
-        tile_kinds = kinds_.data();
+        loaded_.load(map_file_of_columns([this](ULONG x, ULONG y, UBYTE* column) {
+                         std::memcpy(column, columns_[y * kMapColumns + x].data(), kMapLevels);
+                     }),
+                     kinds_.data());
     }
-    void unload() {
-        if (map_data != nullptr) MyFree(map_data, length_);
-        map_data    = nullptr;
-        map_columns = nullptr;
-        tile_kinds  = nullptr;
-    }
+    void unload() { loaded_.unload(); }
 
   private:
     std::vector<Column> columns_;
     std::array<UBYTE, 256> kinds_{};
-    ULONG length_ = 0;
+    LoadedMap loaded_;
 };
 
 class PeopleWorld : public ::testing::Test {
@@ -82,10 +70,7 @@ class PeopleWorld : public ::testing::Test {
         mission_state.random_seed = 1234;
         map.reset(kGround);
         map.load();
-        std::memset(players, 0, sizeof players);
-        for (int p = 0; p < kCommandPlayers; ++p)
-            players[p].first_person = UBYTE(8 * p);
-        std::memset(command_records, 0, sizeof command_records);
+        reset_players();
         local_player   = 0;
         network_game   = 0;
         air_raid_state = 0;
@@ -112,17 +97,8 @@ class PeopleWorld : public ::testing::Test {
     PersonRecord* person(int n, UBYTE class_bits, SWORD x, SWORD y, UBYTE state = PERSON_IDLE) {
         PersonRecord& p = mission_state.people[n];
         std::memset(&p, 0, sizeof p);
-        p.type       = THING_PERSON;
-        p.class_     = class_bits;
-        p.state      = state;
-        p.health     = 16;
-        p.pose       = 1;
-        p.anim       = kNoAnim;
-        p.heart      = {128, 128, 128, 0};
-        p.brain      = p.heart;
-        p.eyes       = p.heart;
-        p.base_speed = p.saved_base_speed = 64;
-        link_thing(thing(&p), UWORD(x), UWORD(y), UWORD(kFloor));
+        p.state = state;
+        make_person(p, class_bits, 64, x, y, kFloor);
         set_end_pointers();
         return &p;
     }

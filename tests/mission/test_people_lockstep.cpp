@@ -191,19 +191,12 @@ TEST_F(Lockstep, TheCrowdedWorldFollowsItsRecordedTrace) {
 class ForgedMissionLockstep : public PeopleWorld {
   protected:
     void load(int mission) {
+        forged_map.unload();
         SetUp();
-        const City city      = make_city(forged_map_number(mission));
-        const Bytes image    = forge_game_image(mission);
-        const Bytes map_file = map_file_bytes(city);
-        kinds                = forge_tile_kinds();
+        const Bytes image = forge_game_image(mission);
         ASSERT_EQ(load_game_image(image.data(), ULONG(image.size())), nullptr);
         map.unload();
-        forged_map = MyAlloc(ULONG(map_file.size()));
-        std::memcpy(forged_map, map_file.data(), map_file.size());
-        forged_length = ULONG(map_file.size());
-        setup_map_columns(forged_map);
-        map_data   = forged_map;
-        tile_kinds = kinds.data();
+        ASSERT_EQ(forged_map.load(make_city(forged_map_number(mission))), nullptr);
         set_end_pointers();
         set_wind_start();
         for (int i = 0; i < 4; ++i) {
@@ -214,8 +207,7 @@ class ForgedMissionLockstep : public PeopleWorld {
         deploy_team(0, 2);
     }
     void TearDown() override {
-        if (forged_map != nullptr) MyFree(forged_map, forged_length);
-        map_data = nullptr, map_columns = nullptr, tile_kinds = nullptr, forged_map = nullptr;
+        forged_map.unload();
         PeopleWorld::TearDown();
     }
 
@@ -233,9 +225,7 @@ class ForgedMissionLockstep : public PeopleWorld {
         return block_hash();
     }
 
-    std::array<uint8_t, kForgeBlockKinds> kinds{};
-    UBYTE* forged_map   = nullptr;
-    ULONG forged_length = 0;
+    ForgedMap forged_map;
 };
 
 TEST_F(ForgedMissionLockstep, TwoRunsWithOneCommandStreamEndAlike) {

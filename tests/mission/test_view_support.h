@@ -18,6 +18,9 @@
 #include "mission/map.h"
 #include "mission/mission_files.h"
 #include "mission/view.h"
+#include "tests/support/forged_view.h"
+#include "tests/support/map_memory.h"
+#include "tests/support/work_block.h"
 #include "tools/forge/maps.h"
 
 #include <gtest/gtest.h>
@@ -31,19 +34,16 @@ class ViewWorld : public ::testing::Test {
     UBYTE* map_block   = nullptr;
     UBYTE* sprite_data = nullptr;
     std::vector<UBYTE> blocks_file, kinds = std::vector<UBYTE>(256, 0);
+    ForgedMap city;
+    ForgedBlocks city_blocks;
     std::vector<UBYTE> frames, elements, starts, sprite_table;
 
     void SetUp() override {
         host_reset();
         vga_reset();
         bios_set_video_mode(0x12);
-        block = static_cast<UBYTE*>(arena_alloc(kWorkBlockSize + 64));
-        std::memset(block, 0, kWorkBlockSize + 64);
-        WScreen        = block;
-        PanelBuffer    = block + kPanelBufferOffset;
-        TileCache      = block + kTileCacheOffset;
+        block          = attach_work_block(64);
         PScreen        = lin_to_ptr(kVideoMemory + kHiresScreenOffset);
-        ScreenMode     = kScreenHires;
         CacheOriginCol = CacheOriginRow = 0;
         CurrentPointer                  = nullptr;
         MMouseX = 320, MMouseY = 200;
@@ -64,19 +64,21 @@ class ViewWorld : public ::testing::Test {
         publish_anims();
     }
     void TearDown() override {
+        city.unload();
+        city_blocks.unload();
         map_columns   = nullptr;
         tile_kinds    = nullptr;
         block_records = block_records_end = nullptr;
         anim_frames = anim_frames_end = anim_elements = anim_elements_end = anim_starts = nullptr;
         anim_starts_length                                                              = 0;
         mission_sprites = mission_sprites_end = nullptr;
-        WScreen = PanelBuffer = TileCache = PScreen = nullptr;
-        ScreenMode                                  = kScreenHires;
+        PScreen                               = nullptr;
+        release_work_block(block);
+        ScreenMode     = kScreenHires;
         CacheOriginCol = CacheOriginRow = 0;
         MouseSwap                       = 1;
         MouseOldW                       = 0;
         ScrSeg                          = nullptr;
-        arena_free(block);
         if (map_block) arena_free(map_block);
         if (sprite_data) arena_free(sprite_data);
     }
@@ -90,20 +92,8 @@ class ViewWorld : public ::testing::Test {
 
     // A forged city and its block set, loaded as the mission loads them.
     void load_city(int number) {
-        const City city = make_city(number);
-        const Bytes map = map_file_bytes(city);
-        map_block       = static_cast<UBYTE*>(arena_alloc(ULONG(map.size())));
-        std::memcpy(map_block, map.data(), map.size());
-        ASSERT_EQ(check_map_file(map_block, ULONG(map.size())), nullptr);
-        setup_map_columns(map_block);
-        const Bytes blocks = forge_block_file();
-        blocks_file.assign(blocks.begin(), blocks.end());
-        block_records     = blocks_file.data();
-        block_records_end = blocks_file.data() + blocks_file.size();
-        MakeSolidTable();
-        const auto forged_kinds = forge_tile_kinds();
-        kinds.assign(forged_kinds.begin(), forged_kinds.end());
-        tile_kinds = kinds.data();
+        ASSERT_EQ(city.load(make_city(number)), nullptr);
+        city_blocks.load();
     }
 
     void publish_anims() {
@@ -187,13 +177,8 @@ class ViewWorld : public ::testing::Test {
     }
 
     // The colour of a pixel of a hi-res layout buffer.
-    static int pixel(const UBYTE* buffer, int x, int y) {
-        int v = 0;
-        for (int p = 0; p < 4; ++p)
-            if (buffer[p * 32000 + y * 80 + x / 8] & (0x80 >> (x % 8))) v |= 1 << p;
-        return v;
-    }
-    static int work_pixel(int x, int y) { return pixel(WScreen, x, y); }
+    static int pixel(const UBYTE* buffer, int x, int y) { return planar_pixel(buffer, x, y); }
+    static int work_pixel(int x, int y) { return planar_pixel(WScreen, x, y); }
     static int video_pixel(int x, int y) {
         int v = 0;
         for (int p = 0; p < 4; ++p)

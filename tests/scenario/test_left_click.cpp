@@ -10,13 +10,14 @@
 #include "host/script.h"
 #include "mission/state.h"
 #include "mission/view.h"
+#include "tests/support/png_read.h"
+#include "tests/support/world_run.h"
 #include "tools/forge/maps.h"
 #include "tools/forge/missions.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -26,31 +27,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Picture {
-    std::vector<uint8_t> rgb;
-    int w = 0, h = 0;
-    bool read(const std::string& path) {
-        png_image image{};
-        image.version = PNG_IMAGE_VERSION;
-        if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-        image.format = PNG_FORMAT_RGB;
-        w = int(image.width), h = int(image.height);
-        rgb.resize(PNG_IMAGE_SIZE(image));
-        return png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) != 0;
-    }
-    // Pixels of the box that differ from another picture of the same size.
-    int differing(const Picture& o, int x0, int y0, int x1, int y1) const {
-        int n = 0;
-        for (int y = std::max(y0, 0); y < std::min(y1, h); ++y)
-            for (int x = std::max(x0, 0); x < std::min(x1, w); ++x)
-                for (int c = 0; c < 3; ++c)
-                    if (rgb[size_t((y * w + x) * 3 + c)] != o.rgb[size_t((y * w + x) * 3 + c)]) {
-                        ++n;
-                        break;
-                    }
-        return n;
-    }
-};
+// Pixels of the box that differ between two pictures of the same size.
+int differing(const PngRgb& a, const PngRgb& b, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = std::max(y0, 0); y < std::min(y1, a.h); ++y)
+        for (int x = std::max(x0, 0); x < std::min(x1, a.w); ++x)
+            n += a.at(x, y) != b.at(x, y);
+    return n;
+}
 
 // The logical 640 x 400 screen lies at rows 40..439 of a shot.
 constexpr int kShotTop = 40;
@@ -58,19 +42,11 @@ constexpr int kShotTop = 40;
 class LeftClick : public ::testing::Test {
   protected:
     void SetUp() override {
-        char templ[] = "/tmp/kalv_click_XXXXXX";
-        ASSERT_NE(mkdtemp(templ), nullptr);
-        root                 = fs::canonical(templ);
-        const fs::path world = fs::path(KALV_BUILD_DIR) / "world" / "kalvoren";
-        ASSERT_TRUE(fs::exists(world / "main")) << "no forged world at " << world;
-        fs::copy(world, root / "kalvoren", fs::copy_options::recursive);
-        fs::create_directories(root / "c");
+        const std::string why = world.make();
+        ASSERT_TRUE(why.empty()) << why;
         previous = fs::current_path();
     }
-    void TearDown() override {
-        fs::current_path(previous);
-        fs::remove_all(root);
-    }
+    void TearDown() override { fs::current_path(previous); }
 
     // The game program with a script, in its install directory.
     int run_main(const std::string& script) {
@@ -80,8 +56,8 @@ class LeftClick : public ::testing::Test {
             ADD_FAILURE() << error; // without its events the program would never end
             return -1;
         }
-        fs::current_path(root / "kalvoren");
-        host_reset((root / "c").string());
+        fs::current_path(world.install());
+        host_reset(world.drive_c().string());
         script_start(events);
         std::vector<std::string> args = {"./main", "/s"};
         std::vector<char*> argv;
@@ -94,7 +70,9 @@ class LeftClick : public ::testing::Test {
         return code;
     }
 
-    fs::path root, previous;
+    WorldCopy world{"click"};
+    const fs::path root = world.root();
+    fs::path previous;
 };
 
 // A cell of open ground whose straight line from `from` runs through a
@@ -176,13 +154,13 @@ TEST_F(LeftClick, TheSelectedAgentWalksToTheClickedPointsAndIsShownThere) {
 
     // The pictures: the agent has left its place, stood at the first point,
     // and stands at the second.
-    Picture a, m, c;
+    PngRgb a, m, c;
     ASSERT_TRUE(a.read(before));
     ASSERT_TRUE(m.read(middle));
     ASSERT_TRUE(c.read(after));
     ASSERT_EQ(a.w, c.w);
-    auto box = [](const Picture& p, const Picture& q, ScreenPoint at) {
-        return p.differing(q, at.x - 8, kShotTop + at.y - 24, at.x + 8, kShotTop + at.y);
+    auto box = [](const PngRgb& p, const PngRgb& q, ScreenPoint at) {
+        return differing(p, q, at.x - 8, kShotTop + at.y - 24, at.x + 8, kShotTop + at.y);
     };
     EXPECT_GT(box(m, a, from), 20);   // gone from the start
     EXPECT_GT(box(m, a, first), 20);  // there at the first point

@@ -6,108 +6,49 @@
 //
 // KALV_UPDATE_GOLDEN=1 rewrites the golden picture from the run.
 #include "frontend/campaign.h"
-#include "host/dpmi.h"
-#include "library/blocks.h"
-#include "library/screen.h"
-#include "library/utils.h"
 #include "mission/anim.h"
 #include "mission/map.h"
 #include "mission/view.h"
-#include "tools/forge/anims.h"
+#include "tests/support/forged_view.h"
+#include "tests/support/map_memory.h"
+#include "tests/support/png_read.h"
+#include "tests/support/work_block.h"
+#include "tests/support/world_run.h"
 #include "tools/forge/maps.h"
 #include "tools/forge/missions.h"
-#include "tools/forge/view_sprites.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <png.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <string>
-#include <vector>
-
-// The mission's sprite table (variables of its load table).
-extern UBYTE* mission_sprites;
-extern UBYTE* mission_sprites_end;
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Shot {
-    std::vector<uint8_t> rgb;
-    int w = 0, h = 0;
-    bool read(const fs::path& path) {
-        png_image image{};
-        image.version = PNG_IMAGE_VERSION;
-        if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-        image.format = PNG_FORMAT_RGB;
-        w = int(image.width), h = int(image.height);
-        rgb.resize(PNG_IMAGE_SIZE(image));
-        return png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) != 0;
-    }
-    uint32_t at(int x, int y) const {
-        const uint8_t* p = &rgb[size_t((y * w + x) * 3)];
-        return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
-    }
-    // Colours of the map view (x 128..639 of the logical screen at rows 40..439).
-    std::set<uint32_t> view_colours() const {
-        std::set<uint32_t> c;
-        for (int y = 40; y < 440; ++y)
-            for (int x = 128; x < 640; ++x)
-                c.insert(at(x, y));
-        return c;
-    }
-};
+// Colours of the map view (x 128..639 of the logical screen at rows 40..439).
+std::set<uint32_t> view_colours(const PngRgb& shot) {
+    std::set<uint32_t> c;
+    for (int y = 40; y < 440; ++y)
+        for (int x = 128; x < 640; ++x)
+            c.insert(shot.at(x, y));
+    return c;
+}
 
 class ViewShots : public ::testing::Test {
   protected:
-    fs::path root, install;
+    WorldCopy world{"view"};
+    const fs::path root = world.root();
 
     void SetUp() override {
-        char templ[] = "/tmp/kalv_view_XXXXXX";
-        ASSERT_NE(mkdtemp(templ), nullptr);
-        root                 = fs::canonical(templ);
-        install              = root / "kalvoren";
-        const fs::path world = fs::path(KALV_BUILD_DIR) / "world" / "kalvoren";
-        ASSERT_TRUE(fs::exists(world / "main")) << "no forged world at " << world;
-        fs::copy(world, install, fs::copy_options::recursive);
-        fs::create_directories(root / "c");
+        const std::string why = world.make();
+        ASSERT_TRUE(why.empty()) << why;
     }
-    void TearDown() override { fs::remove_all(root); }
 
     int run_main(const std::string& script) {
-        const fs::path script_file = root / "input.script";
-        std::ofstream(script_file) << script;
-        std::vector<std::string> env = {
-            "KALV_VIDEO=headless", "KALV_AUDIO=none", "KALV_DRIVE_C=" + (root / "c").string(),
-            "KALV_SCRIPT=" + script_file.string(), "PATH=/usr/bin:/bin"};
-        if (const char* asan = std::getenv("ASAN_OPTIONS"))
-            env.push_back(std::string("ASAN_OPTIONS=") + asan);
-        const pid_t pid = fork();
-        if (pid == 0) {
-            if (chdir(install.c_str()) != 0) _exit(126);
-            const int fd = open((root / "out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2(fd, 1);
-            dup2(fd, 2);
-            std::vector<char*> envp;
-            for (std::string& e : env)
-                envp.push_back(e.data());
-            envp.push_back(nullptr);
-            char program[] = "./main", sound_off[] = "/s";
-            char* argv[] = {program, sound_off, nullptr};
-            execve("./main", argv, envp.data());
-            _exit(127);
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return run_world_program(world, "main", {"/s"}, script).exit_code;
     }
 };
 
@@ -137,7 +78,7 @@ TEST_F(ViewShots, ScrollingByThePointerShowsTheCityAndItsPeople) {
                                "\n"
                                "130 exit\n";
     ASSERT_EQ(run_main(script), 0);
-    Shot start, right, down, back;
+    PngRgb start, right, down, back;
     ASSERT_TRUE(start.read(out / "start.png"));
     ASSERT_TRUE(right.read(out / "right.png"));
     ASSERT_TRUE(down.read(out / "down.png"));
@@ -150,15 +91,15 @@ TEST_F(ViewShots, ScrollingByThePointerShowsTheCityAndItsPeople) {
     EXPECT_NE(down.rgb, back.rgb);
     // The city: ground, roads with their marks, walls with windows and roofs
     // in many colours; the squad in the owner's coat colour.
-    for (const Shot* s : {&start, &right, &down, &back})
-        EXPECT_GE(s->view_colours().size(), 6u);
+    for (const PngRgb* s : {&start, &right, &down, &back})
+        EXPECT_GE(view_colours(*s).size(), 6u);
 
     const fs::path golden = fs::path(KALV_SOURCE_DIR) / "tests/scenario/golden/view_start.png";
     if (std::getenv("KALV_UPDATE_GOLDEN")) {
         fs::create_directories(golden.parent_path());
         fs::copy_file(out / "start.png", golden, fs::copy_options::overwrite_existing);
     }
-    Shot expected;
+    PngRgb expected;
     ASSERT_TRUE(expected.read(golden)) << "no golden picture at " << golden;
     EXPECT_TRUE(start.rgb == expected.rgb)
         << "the start of mission 1 no longer looks as " << golden
@@ -167,74 +108,28 @@ TEST_F(ViewShots, ScrollingByThePointerShowsTheCityAndItsPeople) {
 
 // ---- A forged scene drawn by the view ------------------------------------------
 
-UBYTE* arena_copy(const Bytes& bytes) {
-    auto* p = static_cast<UBYTE*>(arena_alloc(ULONG(bytes.size() + 16)));
-    std::memcpy(p, bytes.data(), bytes.size());
-    return p;
-}
-
 class ForgedScene : public ::testing::Test {
   protected:
-    UBYTE *block = nullptr, *map = nullptr, *sprite_data = nullptr;
-    Bytes blocks, sprites;
-    std::vector<UBYTE> kinds;
-    AnimFiles anims;
+    UBYTE* block = nullptr;
+    ForgedMap map;
+    ForgedBlocks blocks;
+    ForgedViewArt art;
 
     void SetUp() override {
-        block = static_cast<UBYTE*>(arena_alloc(kWorkBlockSize + 64));
-        std::memset(block, 0, kWorkBlockSize + 64);
-        ScreenMode  = kScreenHires;
-        WScreen     = block;
-        PanelBuffer = block + kPanelBufferOffset;
-        TileCache   = block + kTileCacheOffset;
+        block = attach_work_block(64);
         forge_game_image(1);
-        map = arena_copy(map_file_bytes(make_city(forged_map_number(1))));
-        setup_map_columns(map);
-        blocks            = forge_block_file();
-        block_records     = blocks.data();
-        block_records_end = blocks.data() + blocks.size();
-        MakeSolidTable();
-        const auto k = forge_tile_kinds();
-        kinds.assign(k.begin(), k.end());
-        tile_kinds            = kinds.data();
-        const SpriteFile file = forge_view_sprites();
-        sprite_data           = arena_copy(file.data);
-        sprites               = file.table;
-        for (size_t i = 0; i + 6 <= sprites.size(); i += 6) {
-            ULONG data;
-            std::memcpy(&data, &sprites[i], 4);
-            data += ptr_to_lin(sprite_data);
-            std::memcpy(&sprites[i], &data, 4);
-        }
-        mission_sprites     = sprites.data();
-        mission_sprites_end = sprites.data() + sprites.size();
-        anims               = forge_animation_files();
-        anim_frames         = anims.frames.data();
-        anim_frames_end     = anims.frames.data() + anims.frames.size();
-        anim_elements       = anims.elements.data();
-        anim_elements_end   = anims.elements.data() + anims.elements.size();
-        anim_starts         = anims.starts.data();
-        anim_starts_length  = ULONG(anims.starts.size());
+        ASSERT_EQ(map.load(make_city(forged_map_number(1))), nullptr);
+        blocks.load();
+        art.load();
     }
     void TearDown() override {
-        map_columns   = nullptr;
-        tile_kinds    = nullptr;
-        block_records = block_records_end = nullptr;
-        anim_frames = anim_frames_end = anim_elements = anim_elements_end = anim_starts = nullptr;
-        anim_starts_length                                                              = 0;
-        mission_sprites = mission_sprites_end = nullptr;
-        WScreen = PanelBuffer = TileCache = nullptr;
-        arena_free(block);
-        arena_free(map);
-        arena_free(sprite_data);
+        art.unload();
+        blocks.unload();
+        map.unload();
+        release_work_block(block);
     }
 
-    static int pixel(int x, int y) {
-        int v = 0;
-        for (int p = 0; p < 4; ++p)
-            if (WScreen[p * 32000 + y * 80 + x / 8] & (0x80 >> (x % 8))) v |= 1 << p;
-        return v;
-    }
+    static int pixel(int x, int y) { return planar_pixel(WScreen, x, y); }
     // A free person of the city's crowd, placed by the view's position.
     PersonRecord* person_at(int n, int x, int y) {
         PersonRecord* p = &mission_state.people[n];

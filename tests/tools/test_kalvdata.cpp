@@ -1,12 +1,11 @@
 // kalvdata's pack, unpack and info commands, run in-process on files in a
 // scratch directory.
+#include "tests/support/temp_files.h"
 #include "tools/kalvdata.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -29,26 +28,15 @@ struct Outcome {
 
 class Kalvdata : public ::testing::Test {
   protected:
-    fs::path dir;
+    TempDir temp{"kalvdata"};
+    const fs::path& dir = temp.path();
 
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::temp_directory_path() / ("kalvdata_test_" + std::string(info->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    void SetUp() override { ASSERT_FALSE(dir.empty()); }
 
     std::string path(const char* name) const { return (dir / name).string(); }
 
-    void write(const char* name, const Bytes& bytes) const {
-        std::ofstream f(path(name), std::ios::binary);
-        f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    }
-    Bytes read(const char* name) const {
-        std::ifstream f(path(name), std::ios::binary);
-        return Bytes(std::istreambuf_iterator<char>(f), {});
-    }
+    void write(const char* name, const Bytes& bytes) const { write_file(path(name), bytes); }
+    Bytes read(const char* name) const { return read_file_bytes(path(name)); }
 
     Outcome run(std::vector<std::string> args) const {
         args.insert(args.begin(), "kalvdata");
