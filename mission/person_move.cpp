@@ -90,12 +90,13 @@ void detour(PersonRecord* p, SBYTE side) {
         return;
     }
     // Boxed in on every side: stand and let the budget run out rather than
-    // step into a wall.
-    if (!open) return;
-    p->speed = person_speed(p, p->base_speed);
-    step_along_angle(p->speed, p->facing);
-    move_z = SWORD(move_z + height_delta);
-    move_thing(reinterpret_cast<Thing*>(p), move_x, move_y, move_z);
+    // step into a wall; hits still land as on any other frame.
+    if (open) {
+        p->speed = person_speed(p, p->base_speed);
+        step_along_angle(p->speed, p->facing);
+        move_z = SWORD(move_z + height_delta);
+        move_thing(reinterpret_cast<Thing*>(p), move_x, move_y, move_z);
+    }
     animate(p);
     hits(p);
 }

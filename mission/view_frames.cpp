@@ -133,9 +133,11 @@ void draw_marked_frame(UWORD frame, ScreenPoint at) {
             if (element->y_offset < min_y) min_y = element->y_offset;
             DrawASpriteVres16(SWORD(at.x + element->x_offset), SWORD(at.y + element->y_offset),
                               sprite, element->flags);
-            const SWORD bx = SWORD(at.x + min_x), by = SWORD(at.y + min_y);
-            mark_rect_dirty(bx, by, SWORD(bx + f->width), SWORD(by + f->height));
         }
+        // Every element marks the box so far, also one without a sprite:
+        // before the first sprite that box lies 255 pixels off.
+        const SWORD bx = SWORD(at.x + min_x), by = SWORD(at.y + min_y);
+        mark_rect_dirty(bx, by, SWORD(bx + f->width), SWORD(by + f->height));
         e = element->next;
     }
 }

@@ -423,4 +423,32 @@ TEST_F(Commands, TakingOrdersByState) {
     EXPECT_FALSE(can_take_order(p));
 }
 
+TEST_F(Commands, NobodyLeavesAVehicleOverTrack) {
+    struct Case {
+        UBYTE block; // at the agent's level
+        bool aboard;
+        UBYTE state_after;
+        bool busy_after;
+    } const cases[] = {
+        {0, true, PERSON_LEAVE_VEHICLE, false},
+        {6, true, PERSON_LEAVE_VEHICLE, false},
+        {2, true, PERSON_RIDING, true},
+        {0, false, PERSON_RIDING, true},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        map.put(20, 20, 1, c.block);
+        reload_map();
+        VehicleRecord* car = vehicle(0, centre(20), centre(20));
+        PersonRecord* a    = agent(0, 0, centre(20), centre(20));
+        a->state           = PERSON_RIDING;
+        a->vehicle         = c.aboard ? handle_of(car) : 0;
+        a->flags16 |= kPersonBusy;
+        run(0, CMD_LEAVE_VEHICLE);
+        EXPECT_EQ(a->state, c.state_after) << int(c.block) << c.aboard;
+        EXPECT_EQ(a->order, c.state_after == PERSON_LEAVE_VEHICLE ? PERSON_LEAVE_VEHICLE : 0);
+        EXPECT_EQ((a->flags16 & kPersonBusy) != 0, c.busy_after) << int(c.block) << c.aboard;
+    }
+}
+
 } // namespace

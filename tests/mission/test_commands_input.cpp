@@ -6,6 +6,8 @@
 #include "mission/mission_input.h"
 #include "mission/view.h"
 
+#include <vector>
+
 namespace {
 
 class MissionInput : public PeopleWorld {
@@ -47,6 +49,12 @@ class MissionInput : public PeopleWorld {
         command_records[0].command_code = 0;
         process_mission_input();
         const CommandRecord& r = command_records[0];
+        return {r.command_code, r.param1, r.param2, r.param3};
+    }
+    // The rules alone, without the frame's panel buttons.
+    Sent build() {
+        CommandRecord r{};
+        build_player_command(r);
         return {r.command_code, r.param1, r.param2, r.param3};
     }
 
@@ -238,6 +246,94 @@ TEST_F(MissionInput, AnEmptyWeaponInHandIsReloaded) {
     const Sent r = input();
     EXPECT_EQ(r.code, CMD_SQUAD_RELOAD);
     EXPECT_EQ(r.p1, WEAPON_UZI); // the last such agent's kind stands
+}
+
+TEST_F(MissionInput, AWeaponButtonPressDropsHolstersOrSelects) {
+    ItemRecord* items[3];
+    for (int k = 0; k < 3; ++k)
+        items[k] = carried(a[0], WEAPON_UZI);
+    struct Case {
+        const char* what;
+        UBYTE right, left, button, previous;
+        UBYTE code;
+        UWORD p1;
+        UBYTE button_after;
+    } const cases[] = {
+        {"right: drop", 1, 0, 2, 1, CMD_DROP_WEAPON, handle_of(items[1]), 2},
+        {"left on another", 0, 1, 3, 1, CMD_SELECT_WEAPON, handle_of(items[2]), 3},
+        {"left on the same", 0, 1, 2, 2, CMD_HOLSTER, 0, 0},
+        {"no click recorded", 0, 0, 2, 1, CMD_NONE, 0, 2},
+    };
+    for (const Case& c : cases) {
+        MMouseX = MouseX = 20; // on the panel
+        MMouseY = MouseY       = 200;
+        LeftButton             = c.left;
+        RightButton            = c.right;
+        button_left_click      = c.left;
+        button_right_click     = c.right;
+        weapon_button          = c.button;
+        previous_weapon_button = c.previous;
+        weapon_changed         = 1;
+        const Sent r           = build();
+        EXPECT_EQ(r.code, c.code) << c.what;
+        if (c.code != CMD_NONE) {
+            EXPECT_EQ(r.p1, c.p1) << c.what;
+            EXPECT_EQ(LeftButton + RightButton, 0) << c.what;
+            EXPECT_EQ(button_left_click + button_right_click, 0) << c.what;
+        }
+        EXPECT_EQ(weapon_button, c.button_after) << c.what;
+    }
+}
+
+TEST_F(MissionInput, NumberKeysAndTheDebugChords) {
+    // The number keys only choose a button; the highest held one wins.
+    KeyOn[0x03] = KeyOn[0x05] = 1;
+    EXPECT_EQ(build().code, CMD_NONE);
+    EXPECT_EQ(agent_button, 4);
+    KeyOn[0x03] = KeyOn[0x05] = 0;
+    struct Case {
+        UBYTE cheat;
+        std::vector<UBYTE> keys;
+        UBYTE code;
+    } const cases[] = {
+        {1, {0x12, 0x13, 0x1F}, CMD_RESET_TEAM},
+        {1, {0x12, 0x14}, CMD_TELEPORT}, // the click teleports
+        {0, {0x12, 0x14}, CMD_WALK},
+        {0, {0x12, 0x13, 0x1F}, CMD_WALK},
+        {1, {0x12}, CMD_WALK},
+    };
+    for (const Case& c : cases) {
+        std::memset(KeyOn, 0, sizeof KeyOn);
+        for (UBYTE k : c.keys)
+            KeyOn[k] = 1;
+        debug_keys_cheat = c.cheat;
+        left_click(400, 200);
+        const Sent r = build();
+        EXPECT_EQ(r.code, c.code) << int(c.cheat) << " " << c.keys.size();
+        if (c.code != CMD_RESET_TEAM) {
+            EXPECT_EQ(r.p1, 0x1234);
+        }
+    }
+    // The chord lasts only for the frame it is held in.
+    std::memset(KeyOn, 0, sizeof KeyOn);
+    left_click(400, 200);
+    EXPECT_EQ(build().code, CMD_WALK);
+}
+
+TEST_F(MissionInput, PanelModesBeyondTheTwoLeaveOnlyTheLevelBars) {
+    struct Case {
+        UBYTE mode;
+        UWORD click_x, click_y;
+        UBYTE code;
+    } const cases[] = {
+        {0, 400, 200, CMD_NONE},          {0, 10, 50, CMD_NONE},           {3, 400, 200, CMD_NONE},
+        {3, 10, 50, CMD_SET_HEART_LEVEL}, {4, 10, 64, CMD_SET_EYES_LEVEL},
+    };
+    for (const Case& c : cases) {
+        panel_mode = c.mode;
+        left_click(c.click_x, c.click_y);
+        EXPECT_EQ(build().code, c.code) << int(c.mode) << " " << c.click_x;
+    }
 }
 
 } // namespace

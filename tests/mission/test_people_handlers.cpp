@@ -219,6 +219,84 @@ TEST_F(PeopleHandlers, APassengerBoardsACarriageWhoseTrainStandsAtAStop) {
     }
 }
 
+TEST_F(PeopleHandlers, ARiderGetsOutWhenItsTrainHasStoppedOrItsLeaderLeft) {
+    struct Case {
+        const char* name;
+        bool moved;         // the carriage stands elsewhere than where it was boarded
+        UBYTE driver_speed; // of the head's driver
+        bool led_on_foot;   // its leader walks
+        UBYTE block;        // map block at its cell and level z / 128
+        UBYTE state, order, facing;
+    } const cases[] = {
+        {"train stopped after moving", true, 0, false, 0, PERSON_LEAVE_VEHICLE,
+         PERSON_LEAVE_VEHICLE, 64},
+        {"train still moving", true, 40, false, 0, PERSON_RIDING, 0, 7},
+        {"leader got out", false, 40, true, 0, PERSON_LEAVE_VEHICLE, PERSON_AWOL, 7},
+        {"leader got out over track", false, 40, true, 2, PERSON_RIDING, 0, 7},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        map.put(21, 20, 1, c.block);
+        reload_map();
+        VehicleRecord* head     = vehicle(0, centre(30), centre(30));
+        VehicleRecord* carriage = vehicle(1, centre(21), centre(20));
+        carriage->parent        = handle_of(head);
+        PersonRecord* driver    = person(80, kClassCivilian, centre(30), centre(30), PERSON_GOING);
+        driver->vehicle         = handle_of(head);
+        driver->speed           = c.driver_speed;
+        head->first_occupant    = handle_of(driver);
+        PersonRecord* p         = person(70, kClassCivilian, centre(21), centre(20), PERSON_RIDING);
+        p->vehicle              = handle_of(carriage);
+        p->facing               = 7;
+        p->flags16 |= kPersonBusy | kPersonHidden;
+        carriage->first_occupant = handle_of(p);
+        p->board_x               = c.moved ? centre(19) : carriage->x;
+        p->board_y               = carriage->y;
+        if (c.led_on_foot) p->leader = handle_of(person(90, kClassAgent, centre(5), centre(5)));
+        person_riding(p);
+        EXPECT_EQ(p->state, c.state) << c.name;
+        EXPECT_EQ(p->order, c.order) << c.name;
+        EXPECT_EQ(p->facing, c.facing) << c.name;
+        if (c.led_on_foot && c.block != 2) {
+            EXPECT_FALSE(p->flags16 & kPersonBusy) << c.name;
+        }
+    }
+}
+
+TEST_F(PeopleHandlers, AWalkerLeavingTheRoadStopsAtTheKerbOrTurnsToWatchIt) {
+    struct Case {
+        const char* name;
+        SWORD x;                   // along row 20; the road is cell 20
+        UBYTE facing, old_facing;  // the way off, the way it went before
+        UBYTE state, facing_after; // facing_after: where it stepped
+        SWORD x_after;
+    } const cases[] = {
+        {"still on the road", SWORD(20 * 256 + 200), 64, 64, PERSON_LEAVE_ROAD, 64,
+         SWORD(20 * 256 + 232)},
+        {"off, but not clear of the kerb", SWORD(21 * 256 + 30), 64, 64, PERSON_LEAVE_ROAD, 64,
+         SWORD(21 * 256 + 62)},
+        {"off and clear, going its way", SWORD(21 * 256 + 100), 64, 0, PERSON_IDLE, 64,
+         SWORD(21 * 256 + 132)},
+        {"off and clear, against its way", SWORD(21 * 256 + 100), 64, 192, PERSON_DANGER_CAR, 192,
+         SWORD(21 * 256 + 68)},
+    };
+    ground(20, 20, kRoad);
+    reload_map();
+    for (const Case& c : cases) {
+        PersonRecord* p = person(70, kClassCivilian, c.x, centre(20), PERSON_LEAVE_ROAD);
+        p->facing       = c.facing;
+        p->old_facing   = c.old_facing;
+        p->flags16 |= kPersonBusy;
+        move_x = p->x, move_y = p->y, move_z = p->z; // as the people loop loads them
+        person_leave_road(p);
+        EXPECT_EQ(p->state, c.state) << c.name;
+        EXPECT_EQ(p->facing, c.facing_after) << c.name;
+        EXPECT_EQ(p->x, c.x_after) << c.name;
+        EXPECT_EQ(p->speed, 32) << c.name;
+        EXPECT_EQ((p->flags16 & kPersonBusy) != 0, c.state != PERSON_IDLE) << c.name;
+    }
+}
+
 TEST_F(PeopleHandlers, AWatcherSeesAnAgentInItsZoneOneRowAFrame) {
     PersonRecord* w = person(70, kClassGuard, centre(40), centre(40), PERSON_WAIT_FOR_AGENT);
     w->target_x     = 20;

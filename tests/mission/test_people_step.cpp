@@ -4,6 +4,7 @@
 #include "test_people_fixture.h"
 
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -191,6 +192,34 @@ TEST_F(PeopleStep, AShortDetourTurnsFromTheFirstBlockedQuarter) {
     EXPECT_EQ(p->state, PERSON_DETOUR_MINUS); // 64 - 70 < 0
     EXPECT_EQ(p->facing, 128);
     EXPECT_EQ(p->detour_distance, get_distance(SWORD(centre(30) - p->x), 0));
+}
+
+TEST_F(PeopleStep, ADetourWalkerBoxedInStandsStillButStillTakesHits) {
+    // Walls on all four sides, one full step away at this pace.
+    for (auto [x, y] : {std::pair{19, 20}, {21, 20}, {20, 19}, {20, 21}})
+        wall(x, y);
+    reload_map();
+    PersonRecord* p    = person(70, kClassCivilian, centre(20), centre(20), PERSON_DETOUR_MINUS);
+    p->order           = PERSON_GOING;
+    p->base_speed      = 255;
+    p->heart           = {128, 128, 255, 0}; // speed 255: every quarter reaches a wall
+    p->speed           = 255;
+    p->facing          = 64;
+    p->target_x        = centre(40);
+    p->target_y        = centre(20);
+    p->detour_distance = 10;
+    p->detour_heading  = 64;
+    p->detour_turns    = 4;
+    p->timer           = 100;
+    frames(1);
+    EXPECT_EQ(p->state, PERSON_DETOUR_MINUS);
+    EXPECT_EQ(p->x, centre(20));
+    EXPECT_EQ(p->y, centre(20));
+    p->hits = kHitBullet;
+    frames(1);
+    EXPECT_EQ(p->state, PERSON_HIT_BY_BULLET);
+    EXPECT_EQ(p->hits, 0);
+    EXPECT_EQ(p->x, centre(20));
 }
 
 TEST_F(PeopleStep, AWalkerClimbsASlopeInSmallSteps) {

@@ -325,9 +325,20 @@ TEST_F(ViewThings, TheSelectedMarkerAnimatesAndTheOthersShowTheirFirstFrame) {
     PersonRecord* a1 = person(1, mid_x() + 300, mid_y());
     a0->person_flags = a1->person_flags             = kPersonSquad;
     person(2, mid_x() + 600, mid_y())->person_flags = 0; // not in the squad: no marker
+    // A marker whose first element has no sprite marks the box so far, 255
+    // pixels right of and below the marker, before its sprite is drawn.
+    set_start(1954, add_frame(16, 16, {{0, -8, -8}, {kGrey, -8, -8}}));
+    PersonRecord* a3 = person(3, mid_x() - 300, mid_y());
+    a3->person_flags = kPersonSquad;
     for (auto& row : dirty_cells)
         std::memset(row, 0, sizeof row);
     draw_agent_markers(0, 0);
+    const ScreenPoint p3 = feet(a3);
+    const int off_row = (p3.y - 32 + 255) / 16, off_col = (p3.x + 255 - 128) / 32;
+    ASSERT_LT(off_row, kViewRows);
+    ASSERT_LT(off_col, kViewColumns);
+    EXPECT_EQ(dirty_cells[off_row][off_col], 3);
+    EXPECT_EQ(work_pixel(p3.x, p3.y - 32), 7);
     const ScreenPoint p0 = feet(a0);
     EXPECT_EQ(work_pixel(p0.x, p0.y - 32), 12); // the first frame, 32 pixels up
     EXPECT_EQ(marker_frames[0], m0b);
