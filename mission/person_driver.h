@@ -20,6 +20,10 @@ void end_person_action(PersonRecord* person);
 void give_up_person_action(PersonRecord* person);
 // The state that the pending hit bits lead to (the current one when none).
 UBYTE check_person_hits(PersonRecord* person);
+// What every handler does with its pending hits: go to the state they lead to.
+inline void take_person_hits(PersonRecord* person) {
+    person->state = check_person_hits(person);
+}
 UBYTE persuasion_succeeds(PersonRecord* persuader, PersonRecord* target);
 
 // The player (0..31) whose eight slots hold a person; -1 for no person.

@@ -22,9 +22,6 @@ constexpr UBYTE kStopBlockMinusX = 128;
 constexpr UBYTE kStopBlockMinusY = 129;
 constexpr SWORD kRideWait        = 100;
 
-void hits(PersonRecord* p) {
-    p->state = check_person_hits(p);
-}
 void animate(PersonRecord* p) {
     step_animation(reinterpret_cast<Thing*>(p));
 }
@@ -44,7 +41,7 @@ void drive(PersonRecord* p, VehicleRecord* v) {
 void walk(PersonRecord* p) {
     walk_toward_target(p);
     if (try_step(p)) detour_search(p, kFullDetourBudget);
-    hits(p);
+    take_person_hits(p);
     animate(p);
 }
 
@@ -98,7 +95,7 @@ void detour(PersonRecord* p, SBYTE side) {
         move_thing(reinterpret_cast<Thing*>(p), move_x, move_y, move_z);
     }
     animate(p);
-    hits(p);
+    take_person_hits(p);
 }
 
 bool at_edge_for_facing(UBYTE facing) {
@@ -117,7 +114,7 @@ void person_idle(PersonRecord* p) {
     p->speed = 0;
     p->flags16 &= UWORD(~kPersonBusy);
     animate(p);
-    hits(p);
+    take_person_hits(p);
 }
 
 void person_going(PersonRecord* p) {
@@ -182,7 +179,7 @@ void person_wander(PersonRecord* p) {
     p->facing = UBYTE(p->facing + random_number(3) - 1);
     p->flags16 |= kPersonWanderer;
     animate(p);
-    hits(p);
+    take_person_hits(p);
 }
 
 void person_danger_car(PersonRecord* p) {
@@ -192,7 +189,7 @@ void person_danger_car(PersonRecord* p) {
         p->flags16 &= UWORD(~kPersonBusy);
         end_person_action(p);
     }
-    hits(p);
+    take_person_hits(p);
 }
 
 void person_leave_road(PersonRecord* p) {
@@ -212,5 +209,5 @@ void person_leave_road(PersonRecord* p) {
     step_along_angle(p->speed, p->facing);
     if (try_step(p)) start_short_detour(p, kShortDetourBudget);
     animate(p);
-    hits(p);
+    take_person_hits(p);
 }

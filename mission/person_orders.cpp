@@ -19,10 +19,6 @@ constexpr UWORD kArrivalWait  = 20;
 constexpr SWORD kLastWatchRow = 5;
 constexpr int kWatchedCells   = 5;
 
-void hits(PersonRecord* p) {
-    p->state = check_person_hits(p);
-}
-
 void set_state_and_order(PersonRecord* p, UBYTE s) {
     p->state = s;
     p->order = s;
@@ -196,7 +192,7 @@ void person_wait_for_thing(PersonRecord* p) {
         p->state     = PERSON_WAIT;
         p->state_arg = kArrivalWait;
     }
-    hits(p);
+    take_person_hits(p);
 }
 
 void person_wait(PersonRecord* p) {
@@ -208,7 +204,7 @@ void person_wait(PersonRecord* p) {
         p->fire_countdown = 0;
         end_person_action(p);
     }
-    hits(p);
+    take_person_hits(p);
 }
 
 void person_wait_for_agent(PersonRecord* p) {
@@ -220,7 +216,7 @@ void person_wait_for_agent(PersonRecord* p) {
             end_person_action(p);
             break;
         }
-    hits(p);
+    take_person_hits(p);
 }
 
 void person_at_stop(PersonRecord* p) {
@@ -231,5 +227,5 @@ void person_at_stop(PersonRecord* p) {
         p->state_arg = kStopWait;
         p->state     = PERSON_WAIT;
     }
-    hits(p);
+    take_person_hits(p);
 }

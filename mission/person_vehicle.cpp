@@ -19,10 +19,6 @@ constexpr SWORD kBoardingReach = 128;
 // The map block under a stretch of track that a rider may not leave on.
 constexpr UBYTE kTrackBlock = 2;
 
-void hits(PersonRecord* p) {
-    p->state = check_person_hits(p);
-}
-
 PersonRecord* occupant(UWORD handle) {
     PersonRecord* q = person_at(handle);
     return q != nullptr && q->type == THING_PERSON ? q : nullptr;
@@ -223,5 +219,5 @@ void person_wait_for_ride(PersonRecord* p) {
         // Ending twice in one frame would drop the boarding just chosen.
         if (!ended) end_person_action(p);
     }
-    hits(p);
+    take_person_hits(p);
 }
