@@ -15,10 +15,12 @@
 #include "mission/map.h"
 #include "mission/mission_files.h"
 #include "mission/mission_input.h"
+#include "mission/objects.h"
 #include "mission/panel.h"
 #include "mission/person_driver.h"
 #include "mission/state.h"
 #include "mission/statistics.h"
+#include "mission/vehicles.h"
 #include "mission/view.h"
 
 #include "host/machine.h"
@@ -144,7 +146,9 @@ void FrameHook() {}
 void update_world() {
     update_wind();
     update_people();
-    // Items and firing, effects, scenery objects and vehicles move here.
+    // Items and firing, and effects, move here.
+    update_objects();
+    update_vehicles();
 }
 
 void game_loop() {
