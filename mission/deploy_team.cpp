@@ -9,6 +9,7 @@
 #include "library/sound.h"
 #include "mission/command.h"
 #include "mission/items_carried.h"
+#include "mission/person_threats.h"
 #include "mission/statistics.h"
 
 #include <cstring>
@@ -20,20 +21,9 @@ constexpr UWORD kComputerSquad  = 0x1002;
 constexpr UBYTE kNeutralLevel   = 128;
 constexpr LevelChannel kNeutral = {kNeutralLevel, kNeutralLevel, kNeutralLevel, 0};
 
-void free_chain_items(PersonRecord* person) {
-    UWORD handle = person->first_item;
-    for (int n = 0; n < kListWalkLimit && handle != 0; ++n) {
-        ItemRecord* item = item_at(handle);
-        if (item == nullptr) break;
-        handle = item->next_item;
-        free_thing(reinterpret_cast<Thing*>(item));
-    }
-    person->first_item = 0;
-}
-
 void make_agent(PersonRecord* p, const AgentSlot& slot, UWORD class_bits, int t,
                 const PersonRecord* marker) {
-    free_chain_items(p);
+    delete_carried_items(p);
     p->mods   = slot.mods;
     p->state  = PERSON_IDLE;
     p->hits   = 0;
@@ -66,7 +56,7 @@ void take_out_of_play(PersonRecord* p) {
         p->flags |= kThingHidden;
         return;
     }
-    free_chain_items(p);
+    delete_carried_items(p);
     free_thing(reinterpret_cast<Thing*>(p));
     std::memset(p, 0, sizeof *p);
 }
@@ -88,8 +78,9 @@ void reset_mission_counters() {
     mission_flags = kMissionRunning;
     effects_on    = 1;
     music_on      = 1;
-    // HOOK: the scanner switch (1), the frame pace (7) and the threat list
-    // (count 0, 1032 bytes zeroed) are reset here once their modules exist.
+    reset_threat_list();
+    // HOOK: the scanner switch (1) and the frame pace (7) are reset here once
+    // their modules exist.
 }
 
 #if !KALV_EDITION_B

@@ -1,33 +1,17 @@
 // The carried chain of a person: first_item names the first item, each
-// item's next_item the next. A walk follows at most 1024 links, whatever a
-// damaged chain says.
+// item's next_item the next.
 #include "mission/items_carried.h"
-
-namespace {
-
-// Calls visit(item) for every item of the chain in order.
-template <typename Visit> void walk_chain(UWORD first, Visit&& visit) {
-    UWORD handle = first;
-    for (int n = 0; n < kListWalkLimit && handle != 0; ++n) {
-        ItemRecord* item = item_at(handle);
-        if (item == nullptr) return;
-        handle = item->next_item; // read first: the visit may free the item
-        if (!visit(item)) return;
-    }
-}
-
-} // namespace
 
 int count_carried_items(const PersonRecord* person) {
     int n = 0;
-    walk_chain(person->first_item, [&](ItemRecord*) { return ++n, true; });
+    walk_carried_chain(person->first_item, [&](ItemRecord*) { return ++n, true; });
     return n;
 }
 
 ItemRecord* get_carried_item(const PersonRecord* person, int n) {
     ItemRecord* found = nullptr;
     int seen          = 0;
-    walk_chain(person->first_item, [&](ItemRecord* item) {
+    walk_carried_chain(person->first_item, [&](ItemRecord* item) {
         found = item;
         return ++seen < n;
     });
@@ -38,7 +22,7 @@ void add_carried_item(ItemRecord* item, PersonRecord* person) {
     item->next_item  = 0;
     ItemRecord* last = nullptr;
     int count        = 0;
-    walk_chain(person->first_item, [&](ItemRecord* i) {
+    walk_carried_chain(person->first_item, [&](ItemRecord* i) {
         last = i;
         ++count;
         return true;
@@ -61,7 +45,7 @@ void delete_carried_items(PersonRecord* person) {
     person->first_item     = 0;
     person->weapon         = 0;
     person->fire_countdown = 0;
-    walk_chain(first, [](ItemRecord* item) {
+    walk_carried_chain(first, [](ItemRecord* item) {
         free_thing(reinterpret_cast<Thing*>(item));
         return true;
     });

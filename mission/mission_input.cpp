@@ -82,12 +82,6 @@ void centre_view_on(SWORD x, SWORD y, SWORD z) {
     set_view(SWORD((x - 2560 - z) >> 7), SWORD((y - 512 - z) >> 7));
 }
 
-bool holds_firearm(const PersonRecord* a) {
-    const ItemRecord* w = item_at(a->weapon);
-    return w != nullptr && w->type == THING_ITEM && w->state < kWeaponKinds &&
-           weapon_firearm_class[w->state] != 0;
-}
-
 bool empty_in_hand(const PersonRecord* a) {
     const ItemRecord* w = item_at(a->weapon);
     return w != nullptr && w->type == THING_ITEM && w->health < 0 && a->state != PERSON_DROP_WEAPON;
@@ -151,7 +145,7 @@ bool send_selection(CommandRecord& r) {
 // Step 8: an idle agent with its wits about it guards the way it faces.
 void auto_guard(CommandRecord& r, const PersonRecord* s) {
     if (s->state != PERSON_IDLE || eyes_effect(s, 10) <= 0 || brain_effect(s, 100) <= 0 ||
-        s->fire_countdown != 0 || !holds_firearm(s))
+        s->fire_countdown != 0 || !current_weapon_firearm_class(s))
         return;
     write(r, CMD_OBSERVE, UWORD(s->x + ((kGuardReach * SLONG(sintable[s->facing])) >> 8)),
           UWORD(s->y + ((kGuardReach * SLONG(costable[s->facing])) >> 8)), UWORD(pick_z));

@@ -6,6 +6,7 @@
 #include "mission/person_step.h"
 
 #include "mission/state.h"
+#include "mission/weapons.h"
 
 namespace {
 
@@ -84,18 +85,6 @@ SLONG eyes_effect(const PersonRecord* p, UWORD v) {
     return channel_effect(p->eyes, v);
 }
 
-UWORD carried_load(const PersonRecord* person) {
-    UWORD total  = 0;
-    UWORD handle = person->first_item;
-    for (int n = 0; n < kListWalkLimit && handle != 0; ++n) {
-        const ItemRecord* item = item_at(handle);
-        if (item == nullptr) break;
-        if (item->state < kWeaponKinds) total = UWORD(total + weapon_weight[item->state]);
-        handle = item->next_item;
-    }
-    return total;
-}
-
 UBYTE person_speed(const PersonRecord* p, UWORD base) {
     SLONG v = base;
     if (!(p->class_ & kClassAgent) && !(p->person_flags & kPersonComputer)) {
@@ -104,7 +93,7 @@ UBYTE person_speed(const PersonRecord* p, UWORD base) {
     }
     // Agents carry their load on their arms: beyond what they bear, a load
     // slows them down to a crawl.
-    const SLONG spare = SLONG(arms_level(p->mods)) * 10000 + 1000 - SLONG(carried_load(p));
+    const SLONG spare = SLONG(arms_level(p->mods)) * 10000 + 1000 - SLONG(carried_weight(p));
     if (spare < 0) {
         v = v * (1000 + spare) / 1000;
         if (v < 16) v = 16;

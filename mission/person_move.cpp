@@ -45,12 +45,6 @@ void walk(PersonRecord* p) {
     animate(p);
 }
 
-bool holds_firearm(const PersonRecord* p) {
-    const ItemRecord* w = item_at(p->weapon);
-    return w != nullptr && w->type == THING_ITEM && w->state < kWeaponKinds &&
-           weapon_firearm_class[w->state] != 0;
-}
-
 bool same_target_cell(const PersonRecord* a, const PersonRecord* b) {
     return (a->target_x >> 8) == (b->target_x >> 8) && (a->target_y >> 8) == (b->target_y >> 8);
 }
@@ -72,7 +66,7 @@ void detour(PersonRecord* p, SBYTE side) {
             end_person_action(p); // and goes on with the detour this frame
         if (leader != nullptr) {
             copy_levels(p, leader);
-            p->weapon = holds_firearm(leader) ? choose_weapon_for_range(p, 0) : 0;
+            p->weapon = current_weapon_firearm_class(leader) ? choose_weapon_for_range(p, 0) : 0;
         }
         if (leader == nullptr || (leader->flags16 & kPersonDead)) {
             p->order = 0;

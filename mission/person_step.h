@@ -37,8 +37,6 @@ SLONG brain_effect(const PersonRecord* person, UWORD v);
 SLONG eyes_effect(const PersonRecord* person, UWORD v);
 // The units a person moves in a frame, from a base speed.
 UBYTE person_speed(const PersonRecord* person, UWORD v);
-// The sum of the weights of the carried items (16-bit).
-UWORD carried_load(const PersonRecord* person);
 
 // ---- Stepping -------------------------------------------------------------------
 

@@ -19,21 +19,11 @@ constexpr SWORD kBoardingReach = 128;
 // The map block under a stretch of track that a rider may not leave on.
 constexpr UBYTE kTrackBlock = 2;
 
-PersonRecord* occupant(UWORD handle) {
-    PersonRecord* q = person_at(handle);
-    return q != nullptr && q->type == THING_PERSON ? q : nullptr;
-}
-
-VehicleRecord* live_vehicle(UWORD handle) {
-    VehicleRecord* v = vehicle_at(handle);
-    return v != nullptr && v->type == THING_VEHICLE ? v : nullptr;
-}
-
 PersonRecord* last_occupant(const VehicleRecord* v) {
     PersonRecord* last = nullptr;
     UWORD handle       = v->first_occupant;
     for (int n = 0; n < kListWalkLimit; ++n) {
-        PersonRecord* q = occupant(handle);
+        PersonRecord* q = live_person(handle);
         if (q == nullptr) break;
         last   = q;
         handle = q->next_occupant;
@@ -81,7 +71,7 @@ VehicleRecord* vehicle_of(const PersonRecord* p) {
     UWORD handle = p->vehicle;
     for (int n = 0; n < kListWalkLimit && handle != 0; ++n) {
         if (VehicleRecord* v = live_vehicle(handle)) return v;
-        const PersonRecord* before = occupant(handle);
+        const PersonRecord* before = live_person(handle);
         if (before == nullptr) return nullptr;
         handle = before->vehicle;
     }
@@ -101,7 +91,7 @@ UBYTE person_is_aboard(const PersonRecord* p, const VehicleRecord* v) {
     if (p->vehicle == 0 || v == nullptr) return 0;
     UWORD handle = v->first_occupant;
     for (int n = 0; n < kListWalkLimit; ++n) {
-        const PersonRecord* q = occupant(handle);
+        const PersonRecord* q = live_person(handle);
         if (q == nullptr) return 0;
         if (q == p) return 1;
         handle = q->next_occupant;
@@ -137,12 +127,12 @@ void person_leave_vehicle(PersonRecord* p) {
     }
     p->hits             = 0;
     const UWORD next    = p->next_occupant;
-    PersonRecord* after = occupant(next);
+    PersonRecord* after = live_person(next);
     if (VehicleRecord* v = live_vehicle(p->vehicle)) {
         // The next occupant becomes the first (and drives an uncoupled vehicle).
         if (after != nullptr) after->vehicle = handle_of(v);
         v->first_occupant = after != nullptr ? next : 0;
-    } else if (PersonRecord* before = occupant(p->vehicle)) {
+    } else if (PersonRecord* before = live_person(p->vehicle)) {
         before->next_occupant = after != nullptr ? next : 0;
         if (after != nullptr) after->vehicle = handle_of(before);
     }
@@ -168,7 +158,7 @@ void person_riding(PersonRecord* p) {
         if (v->parent != 0) {
             if (v->x != p->board_x || v->y != p->board_y) {
                 VehicleRecord* head        = coupling_head(v);
-                const PersonRecord* driver = occupant(head->first_occupant);
+                const PersonRecord* driver = live_person(head->first_occupant);
                 if (driver != nullptr && driver->speed == 0) {
                     // The train has stopped after moving: get out beside it.
                     p->facing = (head->facing == 0 || head->facing == 128) ? 64 : 0;
@@ -199,7 +189,7 @@ void person_wait_for_ride(PersonRecord* p) {
         const Thing* t = thing_at(handle);
         if (t == nullptr) break;
         if (VehicleRecord* c = live_vehicle(handle); c != nullptr && c->parent != 0) {
-            const PersonRecord* driver = occupant(coupling_head(c)->first_occupant);
+            const PersonRecord* driver = live_person(coupling_head(c)->first_occupant);
             if (driver == nullptr || driver->state == PERSON_AT_STOP)
                 chosen = handle; // a later carriage may replace an earlier one
         }

@@ -110,6 +110,12 @@ VehicleRecord* vehicle_at(UWORD handle);
 ObjectRecord* object_at(UWORD handle);
 ItemRecord* item_at(UWORD handle);
 EffectRecord* effect_at(UWORD handle);
+// The same for a slot in use by a thing of that kind: a handle that names a
+// free slot, or a record whose type says it is another kind, is none.
+PersonRecord* live_person(UWORD handle);
+VehicleRecord* live_vehicle(UWORD handle);
+ItemRecord* live_item(UWORD handle);
+EffectRecord* live_effect(UWORD handle);
 // The handle of a record of the block (0 for null or a pointer outside the
 // thing arrays).
 UWORD handle_of(const void* thing);

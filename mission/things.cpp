@@ -54,6 +54,27 @@ EffectRecord* effect_at(UWORD handle) {
         resolve(handle, kEffectHandles, sizeof(EffectRecord), kEffectCount));
 }
 
+namespace {
+
+template <typename T> T* of_type(T* record, UBYTE type) {
+    return record != nullptr && record->type == type ? record : nullptr;
+}
+
+} // namespace
+
+PersonRecord* live_person(UWORD handle) {
+    return of_type(person_at(handle), THING_PERSON);
+}
+VehicleRecord* live_vehicle(UWORD handle) {
+    return of_type(vehicle_at(handle), THING_VEHICLE);
+}
+ItemRecord* live_item(UWORD handle) {
+    return of_type(item_at(handle), THING_ITEM);
+}
+EffectRecord* live_effect(UWORD handle) {
+    return of_type(effect_at(handle), THING_EFFECT);
+}
+
 Thing* thing_at(UWORD handle) {
     if (handle < kVehicleHandles) return reinterpret_cast<Thing*>(person_at(handle));
     if (handle < kObjectHandles) return reinterpret_cast<Thing*>(vehicle_at(handle));

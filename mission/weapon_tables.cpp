@@ -1,5 +1,5 @@
 // The per-kind weapon tables that every part of the game reads.
-#include "mission/item.h"
+#include "mission/weapons.h"
 
 //                                             0  1  2  3  4  5  6  7  8  9 10 11 12 13 14 15 16 17
 //                                             18 19
@@ -19,3 +19,17 @@ const SWORD max_ammo[kWeaponKinds]          = {0,  50, 0,   2,   11,  49,  499, 
                                                19, 0,  199, 199, 199, 199, 0,   199, 199, 199};
 const SWORD weapon_weight[kWeaponKinds]     = {0,  100, 100, 3000, 90,  150, 3000, 2500, 3500, 100,
                                                30, 50,  500, 180,  180, 180, 20,   100,  100,  100};
+
+// The weapon that people pick by distance: the best preference that reaches.
+const WeaponChoice weapon_choice[kWeaponKinds] = {
+    {0, 0},    //  0 none
+    {0, 0},    //  1 persuadertron
+    {0, 0},    //  2 air raid com
+    {1, 5120}, //  3 gauss gun
+    {5, 1024}, //  4 shotgun
+    {7, 1792}, //  5 uzi
+    {8, 2304}, //  6 mini-gun
+    {9, 4096}, //  7 laser
+    {6, 512},  //  8 flamer
+    {5, 6144}, //  9 long range
+};

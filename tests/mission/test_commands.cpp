@@ -176,8 +176,11 @@ TEST_F(Commands, PickUpWalksToTheItemAndAddsItToTheChain) {
     EXPECT_EQ(a->facing, 32);
     EXPECT_EQ(a->state, PERSON_IDLE);
 
-    // With eight items it walks there and goes on as before.
-    for (int i = 0; i < 7; ++i)
+    // With eight items (the gun lies on the ground now) it walks there and
+    // goes on as before.
+    EXPECT_EQ(a->first_item, 0);
+    EXPECT_EQ(gun->carrier, 0);
+    for (int i = 0; i < 8; ++i)
         carried(a, WEAPON_MEDIKIT);
     ItemRecord* ninth = item(WEAPON_SHOTGUN, centre(26), centre(22));
     a->state          = PERSON_OBSERVING;

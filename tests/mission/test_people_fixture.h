@@ -10,6 +10,7 @@
 #include "mission/map.h"
 #include "mission/person_driver.h"
 #include "mission/person_step.h"
+#include "mission/person_threats.h"
 #include "mission/state.h"
 #include "mission/statistics.h"
 #include "tests/support/map_memory.h"
@@ -77,6 +78,7 @@ class PeopleWorld : public ::testing::Test {
         air_raid_timer = 0;
         mission_flags  = kMissionRunning;
         people_end     = nullptr;
+        reset_threat_list();
     }
     void TearDown() override {
         map.unload();

@@ -1,6 +1,7 @@
 // The level channels: their drift back toward what the body is used to, the
 // effects they scale, the speed rule with its floors and the load an agent
 // carries, and the healing of the chest mod.
+#include "mission/weapons.h"
 #include "test_people_fixture.h"
 
 namespace {
@@ -91,7 +92,7 @@ TEST_F(PeopleLevels, AHalfHeavyLoadHalvesAnAgentsPace) {
     PersonRecord* a = agent(0, 0, centre(20), centre(20));
     a->heart.level  = 255;
     carried(a, WEAPON_GAUSS_GUN); // 3000 with arms 0: spare -2000
-    EXPECT_EQ(carried_load(a), 3000);
+    EXPECT_EQ(carried_weight(a), 3000);
     EXPECT_EQ(person_speed(a, 64), 16);
     a->first_item = 0;
     carried(a, WEAPON_TIME_BOMB);
@@ -128,15 +129,20 @@ TEST_F(PeopleLevels, TheChestModHealsAndARunDownHeartRacesTheClock) {
     }
 }
 
-TEST_F(PeopleLevels, OnlyAgentsDriftInTheLoop) {
+TEST_F(PeopleLevels, AgentsDriftEveryFrameOthersWhenTheReactionScanLooks) {
     PersonRecord* a = agent(0, 0, centre(20), centre(20));
     PersonRecord* c = person(70, kClassCivilian, centre(30), centre(30));
-    a->heart.level = c->heart.level = 255;
+    PersonRecord* q = person(71, kClassCivilian | kClassNoReaction, centre(32), centre(30));
+    a->heart.level = c->heart.level = q->heart.level = 255;
     frames(8);
     EXPECT_EQ(a->tick, 8);
     EXPECT_EQ(a->heart.trail, 130);
-    EXPECT_EQ(c->tick, 0);
-    EXPECT_EQ(c->heart.trail, 128);
+    // The scan reads the list of the frame before, so the first frame has
+    // nothing to react to; then it examines the civilian once a frame.
+    EXPECT_EQ(c->tick, 7);
+    EXPECT_EQ(c->heart.trail, 129);
+    EXPECT_EQ(q->tick, 0);
+    EXPECT_EQ(q->heart.trail, 128);
 }
 
 } // namespace

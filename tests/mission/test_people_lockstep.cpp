@@ -167,12 +167,14 @@ TEST_F(Lockstep, TheCrowdedWorldFollowsItsRecordedTrace) {
     const std::vector<uint64_t> second = run_world();
     EXPECT_EQ(first, second);
     // Recorded from this world and stream; a deliberate change of the rules
-    // records it afresh.
-    const std::vector<uint64_t> recorded = {16217433257568428670ull, 15464339179573886393ull,
-                                            12007171742241421569ull, 9134918211056940541ull,
-                                            11520388473992462256ull, 10256098632526032492ull,
-                                            13057275427571012638ull, 13264960827483255416ull,
-                                            4280267340376970864ull,  1193221303750083748ull};
+    // records it afresh. (Last change: the reaction scan turns over the
+    // people and runs the levels of those it examines; holding their tick
+    // and the scan's index gave the trace before it.)
+    const std::vector<uint64_t> recorded = {9098059448639955429ull, 2588710208249171756ull,
+                                            100504040941993583ull,  15087963462267092964ull,
+                                            9376154071783675254ull, 706223867282734224ull,
+                                            978273400877652884ull,  14458035561334418219ull,
+                                            4979820175013867518ull, 13885562841954323381ull};
     EXPECT_EQ(first, recorded);
     // The crowd did move, and nobody ended up inside a wall or under water.
     int moved = 0;
