@@ -10,6 +10,7 @@ UBYTE network_game   = 0;
 SWORD local_player   = 0;
 UBYTE team_slots[4];
 RegionRecord regions[kRegionCount];
+const UBYTE region_colours[kCompanyColours] = {6, 7, 14, 3, 11, 12, 13, 15};
 
 UBYTE all_missions_cheat = 0;
 UBYTE fast_clock_cheat   = 0;

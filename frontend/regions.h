@@ -25,3 +25,8 @@ static_assert(offsetof(RegionRecord, tax_chosen) == 4);
 static_assert(offsetof(RegionRecord, population) == 6);
 
 extern RegionRecord regions[kRegionCount];
+
+// The palette index of each company colour 0..7: regions and, in network
+// play, the scanner's dots are painted in their owner's.
+constexpr int kCompanyColours = 8;
+extern const UBYTE region_colours[kCompanyColours];

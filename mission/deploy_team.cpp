@@ -5,6 +5,7 @@
 #include "mission/mission_files.h"
 
 #include "frontend/campaign.h"
+#include "frontend/campaign_clock.h"
 #include "library/music.h"
 #include "library/sound.h"
 #include "mission/command.h"
@@ -75,12 +76,12 @@ void reset_mission_counters() {
     shots_hit                                                                           = 0;
     shots_fired                                                                         = 0;
     mission_duration                                                                    = 0;
-    mission_flags = kMissionRunning;
-    effects_on    = 1;
-    music_on      = 1;
+    mission_flags  = kMissionRunning;
+    effects_on     = 1;
+    music_on       = 1;
+    scanner_switch = 1;
+    frame_pace     = kMissionFramePace;
     reset_threat_list();
-    // HOOK: the scanner switch (1) and the frame pace (7) are reset here once
-    // their modules exist.
 }
 
 #if !KALV_EDITION_B

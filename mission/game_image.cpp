@@ -30,6 +30,21 @@ bool names_ok(UWORD handle, Names what) {
     return false;
 }
 
+// The objective rules follow their target as a person, an item or a
+// vehicle by kind. Persuasion and taking a weapon always read it; the other
+// kinds only while open, so a target stored done is never read.
+bool objective_target_ok(const Objective& o) {
+    switch (o.kind) {
+    case OBJECTIVE_PERSUADE: return person_at(o.target) != nullptr;
+    case OBJECTIVE_TAKE_WEAPON: return item_at(o.target) != nullptr;
+    case OBJECTIVE_ASSASSINATE:
+    case OBJECTIVE_PROTECT: return o.done != 0 || person_at(o.target) != nullptr;
+    case OBJECTIVE_DESTROY_CAR:
+    case OBJECTIVE_USE_VEHICLE: return o.done != 0 || vehicle_at(o.target) != nullptr;
+    default: return true;
+    }
+}
+
 bool order_offset_ok(UWORD offset) {
     return offset == 0 || order_at(offset) != nullptr;
 }
@@ -84,9 +99,11 @@ const char* check_orders_and_scripts() {
     MissionState& m = mission_state;
     for (const OrderEntry& o : m.orders)
         if (!order_offset_ok(o.next)) return "an order entry links outside the order area";
-    for (const Objective& o : m.objectives)
+    for (const Objective& o : m.objectives) {
         if (!names_ok(o.target, Names::AnyThing))
             return "an objective names a thing outside the thing arrays";
+        if (!objective_target_ok(o)) return "an objective's target is of the wrong kind";
+    }
     const AiSettings& s = m.ai_settings;
     if (s.player_count > kAiPlayersMax || s.agents_per_player > kAiPlayersMax || s.difficulty > 3 ||
         s.weapon_choice >= kWeaponKinds)

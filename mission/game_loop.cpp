@@ -15,9 +15,11 @@
 #include "mission/map.h"
 #include "mission/mission_files.h"
 #include "mission/mission_input.h"
+#include "mission/objectives.h"
 #include "mission/objects.h"
 #include "mission/panel.h"
 #include "mission/person_driver.h"
+#include "mission/situation_music.h"
 #include "mission/state.h"
 #include "mission/statistics.h"
 #include "mission/vehicles.h"
@@ -113,9 +115,9 @@ void mission_frame(int frame_number) {
     if (world_moves()) update_world();
     AgeMouseClicks();
     if (frame_number >= kFirstServingFrame) ServeSoundRequests();
-    // Situation music is chosen here.
+    update_situation_music();
     pace_frame(); // the campaign clock's tick, function keys and pacing
-    // The objectives, the pause key and the end of the mission are checked here.
+    check_mission_status();
     WaitVbi();
     FrameHook();
     present_mission_view();

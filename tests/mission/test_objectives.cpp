@@ -1,0 +1,468 @@
+// The objectives and the end of a mission: each kind's rule, the open mark
+// that holds an evacuation back, the loss of the squad, the end of a won or
+// lost mission in single and network play, and the game image's refusal of
+// objectives whose target is of the wrong kind.
+#include "library/input.h"
+#include "library/music.h"
+#include "mission/mission_files.h"
+#include "mission/objectives.h"
+#include "tests/mission/test_people_fixture.h"
+
+#include <cstring>
+#include <functional>
+#include <string>
+
+namespace {
+
+constexpr UBYTE kKeyEsc = 0x01;
+constexpr UBYTE kKeyC   = 0x2E;
+
+// A copy: the field is packed.
+SLONG done_of(int i) {
+    return mission_state.objectives[i].done;
+}
+
+class Objectives : public PeopleWorld {
+  protected:
+    void SetUp() override {
+        PeopleWorld::SetUp();
+        std::memset(KeyOn, 0, sizeof KeyOn);
+        music_available    = 0;
+        debug_keys_cheat   = 0;
+        agents_killed      = 0;
+        end_tick           = 0;
+        end_music_pending  = 0;
+        game_ticks         = 1000;
+        command_records[0] = {};
+        squad[0]           = agent(0, 0, centre(10), centre(10));
+        squad[1]           = agent(0, 1, centre(11), centre(10));
+    }
+    void TearDown() override {
+        std::memset(KeyOn, 0, sizeof KeyOn);
+        network_game = 0;
+        PeopleWorld::TearDown();
+    }
+    Objective& objective(int i, UWORD kind, const void* target = nullptr, int done = 0) {
+        Objective& o = mission_state.objectives[i];
+        o            = {};
+        o.kind       = kind;
+        o.target     = handle_of(target);
+        o.done       = done;
+        return o;
+    }
+    Objective& evacuation(int i, SWORD x, SWORD y) {
+        Objective& o = objective(i, OBJECTIVE_EVACUATE);
+        o.x          = x;
+        o.y          = y;
+        return o;
+    }
+    // Every slot stored done, so that a case names only what it needs.
+    void all_done() {
+        for (int i = 0; i < kObjectiveSlots; ++i)
+            objective(i, OBJECTIVE_NONE, nullptr, 1);
+    }
+    static void kill(void* thing) { static_cast<Thing*>(thing)->flags2 |= kThingDead; }
+
+    PersonRecord* squad[2] = {};
+};
+
+// ---- One frame of each kind ------------------------------------------------------
+
+struct KindCase {
+    const char* name;
+    // Sets the world up and returns the slot-0 objective it made.
+    std::function<void(Objectives&)> setup;
+    int done;    // slot 0 afterwards
+    UBYTE flags; // mission_flags afterwards
+};
+
+class ObjectiveKinds : public Objectives, public ::testing::WithParamInterface<int> {
+  public:
+    // The fixture's helpers for the table below.
+    using Objectives::carried;
+    using Objectives::item;
+    using Objectives::kill;
+    using Objectives::objective;
+    using Objectives::person;
+    using Objectives::squad;
+    using Objectives::vehicle;
+};
+
+const KindCase kKindCases[] = {
+    {"persuaded by an own agent",
+     [](Objectives& t) {
+         auto& w         = static_cast<ObjectiveKinds&>(t);
+         PersonRecord* p = w.person(20, kClassCivilian, 3000, 3000);
+         p->leader       = handle_of(w.squad[1]);
+         w.objective(0, OBJECTIVE_PERSUADE, p);
+     },
+     1, kMissionRunning | kMissionWon},
+    {"persuaded by the leader's leader",
+     [](Objectives& t) {
+         auto& w           = static_cast<ObjectiveKinds&>(t);
+         PersonRecord* mid = w.person(21, kClassCivilian, 3000, 3000);
+         mid->leader       = handle_of(w.squad[0]);
+         PersonRecord* p   = w.person(20, kClassCivilian, 3000, 3000);
+         p->leader         = handle_of(mid);
+         w.objective(0, OBJECTIVE_PERSUADE, p);
+     },
+     1, kMissionRunning | kMissionWon},
+    {"persuaded back by a stranger",
+     [](Objectives& t) {
+         auto& w         = static_cast<ObjectiveKinds&>(t);
+         PersonRecord* p = w.person(20, kClassCivilian, 3000, 3000);
+         p->leader       = handle_of(w.person(30, kClassAgent, 0, 0));
+         w.objective(0, OBJECTIVE_PERSUADE, p, 1);
+     },
+     0, kMissionRunning},
+    {"persuasion target dead",
+     [](Objectives& t) {
+         auto& w         = static_cast<ObjectiveKinds&>(t);
+         PersonRecord* p = w.person(20, kClassCivilian, 3000, 3000);
+         ObjectiveKinds::kill(p);
+         w.objective(0, OBJECTIVE_PERSUADE, p);
+     },
+     0, kMissionRunning | kMissionLost},
+    {"item held by a follower",
+     [](Objectives& t) {
+         auto& w         = static_cast<ObjectiveKinds&>(t);
+         PersonRecord* f = w.person(20, kClassCivilian, 3000, 3000);
+         f->leader       = handle_of(w.squad[0]);
+         w.objective(0, OBJECTIVE_TAKE_WEAPON, w.carried(f, WEAPON_UZI));
+     },
+     1, kMissionRunning | kMissionWon},
+    {"item dropped again",
+     [](Objectives& t) {
+         auto& w = static_cast<ObjectiveKinds&>(t);
+         w.objective(0, OBJECTIVE_TAKE_WEAPON, w.item(WEAPON_UZI, 3000, 3000), 1);
+     },
+     0, kMissionRunning},
+    {"assassination target dead",
+     [](Objectives& t) {
+         auto& w         = static_cast<ObjectiveKinds&>(t);
+         PersonRecord* p = w.person(20, kClassCriminal, 3000, 3000);
+         ObjectiveKinds::kill(p);
+         w.objective(0, OBJECTIVE_ASSASSINATE, p);
+     },
+     1, kMissionRunning | kMissionWon},
+    {"protected person dead",
+     [](Objectives& t) {
+         auto& w         = static_cast<ObjectiveKinds&>(t);
+         PersonRecord* p = w.person(20, kClassCivilian, 3000, 3000);
+         ObjectiveKinds::kill(p);
+         w.objective(0, OBJECTIVE_PROTECT, p);
+     },
+     0, kMissionRunning | kMissionLost},
+    {"protection stored done: its target may die",
+     [](Objectives& t) {
+         auto& w         = static_cast<ObjectiveKinds&>(t);
+         PersonRecord* p = w.person(20, kClassCivilian, 3000, 3000);
+         ObjectiveKinds::kill(p);
+         w.objective(0, OBJECTIVE_PROTECT, p, 1);
+     },
+     1, kMissionRunning | kMissionWon},
+    {"a living policeman left",
+     [](Objectives& t) {
+         auto& w = static_cast<ObjectiveKinds&>(t);
+         w.person(20, kClassPolice, 3000, 3000);
+         w.objective(0, OBJECTIVE_KILL_POLICE);
+     },
+     0, kMissionRunning},
+    {"every policeman dead",
+     [](Objectives& t) {
+         auto& w = static_cast<ObjectiveKinds&>(t);
+         ObjectiveKinds::kill(w.person(20, kClassPolice, 3000, 3000));
+         w.person(21, kClassCivilian, 3000, 3000);
+         w.objective(0, OBJECTIVE_KILL_POLICE);
+     },
+     1, kMissionRunning | kMissionWon},
+    {"the last enemy agent persuaded",
+     [](Objectives& t) {
+         auto& w         = static_cast<ObjectiveKinds&>(t);
+         PersonRecord* e = w.person(16, kClassAgent, 3000, 3000);
+         e->person_flags = kPersonSquad | kPersonComputer;
+         e->leader       = handle_of(w.squad[0]);
+         w.objective(0, OBJECTIVE_ELIMINATE_AGENTS);
+     },
+     1, kMissionRunning | kMissionWon},
+    {"an enemy agent left",
+     [](Objectives& t) {
+         auto& w         = static_cast<ObjectiveKinds&>(t);
+         PersonRecord* e = w.person(16, kClassAgent, 3000, 3000);
+         e->person_flags = kPersonSquad | kPersonComputer;
+         w.objective(0, OBJECTIVE_ELIMINATE_AGENTS);
+     },
+     0, kMissionRunning},
+    {"car destroyed",
+     [](Objectives& t) {
+         auto& w          = static_cast<ObjectiveKinds&>(t);
+         VehicleRecord* v = w.vehicle(0, 3000, 3000);
+         ObjectiveKinds::kill(v);
+         w.objective(0, OBJECTIVE_DESTROY_CAR, v);
+     },
+     1, kMissionRunning | kMissionWon},
+    {"vehicle driven by an own agent",
+     [](Objectives& t) {
+         auto& w           = static_cast<ObjectiveKinds&>(t);
+         VehicleRecord* v  = w.vehicle(0, 3000, 3000);
+         v->first_occupant = handle_of(w.squad[1]);
+         w.objective(0, OBJECTIVE_USE_VEHICLE, v);
+     },
+     1, kMissionRunning | kMissionWon},
+    {"vehicle to use destroyed",
+     [](Objectives& t) {
+         auto& w          = static_cast<ObjectiveKinds&>(t);
+         VehicleRecord* v = w.vehicle(0, 3000, 3000);
+         ObjectiveKinds::kill(v);
+         w.objective(0, OBJECTIVE_USE_VEHICLE, v);
+     },
+     0, kMissionRunning | kMissionLost},
+    {"a kind without a rule keeps its stored value",
+     [](Objectives& t) { static_cast<ObjectiveKinds&>(t).objective(0, 7, nullptr, 0); }, 0,
+     kMissionRunning},
+};
+
+TEST_P(ObjectiveKinds, OneFrameAppliesTheKindsRule) {
+    const KindCase& c = kKindCases[GetParam()];
+    all_done();
+    c.setup(*this);
+    check_mission_status();
+    EXPECT_EQ(done_of(0), c.done) << c.name;
+    EXPECT_EQ(mission_flags, c.flags) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ObjectiveKinds, ::testing::Range(0, int(std::size(kKindCases))));
+
+TEST_F(Objectives, APersuasionTargetIsKeptOutOfReactions) {
+    all_done();
+    PersonRecord* p = person(20, kClassCivilian, 3000, 3000);
+    objective(0, OBJECTIVE_PERSUADE, p);
+    check_mission_status();
+    EXPECT_TRUE(p->class_ & kClassNoReaction);
+}
+
+// ---- Evacuation ------------------------------------------------------------------
+
+TEST_F(Objectives, EvacuationNeedsEveryLivingSquadAgentWithin768) {
+    all_done();
+    const SWORD x = squad[0]->x, y = squad[0]->y;
+    squad[1]->x = SWORD(x + 768);
+    squad[1]->y = y;
+    evacuation(0, x, y);
+    check_mission_status();
+    EXPECT_EQ(done_of(0), 1);
+    EXPECT_TRUE(mission_flags & kMissionWon);
+
+    mission_flags = kMissionRunning;
+    squad[1]->x   = SWORD(x + 769);
+    evacuation(0, x, y);
+    check_mission_status();
+    EXPECT_EQ(done_of(0), 0);
+
+    kill(squad[1]); // a dead agent is left behind
+    check_mission_status();
+    EXPECT_EQ(done_of(0), 1);
+}
+
+TEST_F(Objectives, EvacuationWaitsForEarlierKindsAndTheirPeopleAndItems) {
+    all_done();
+    const SWORD x = squad[0]->x, y = squad[0]->y;
+    squad[1]->x          = x;
+    PersonRecord* target = person(20, kClassCriminal, 3000, 3000);
+    objective(0, OBJECTIVE_ASSASSINATE, target);
+    evacuation(1, x, y);
+    check_mission_status();
+    EXPECT_EQ(done_of(1), 0) << "the kill is still open";
+
+    kill(target);
+    check_mission_status();
+    EXPECT_EQ(done_of(0), 1);
+    EXPECT_EQ(done_of(1), 0) << "not in the frame of the kill";
+    check_mission_status();
+    EXPECT_EQ(done_of(1), 1);
+    EXPECT_TRUE(mission_flags & kMissionWon);
+
+    // A persuaded person far from the point holds the evacuation back, dead
+    // it does not; an item must be brought along, held or lying.
+    mission_flags          = kMissionRunning;
+    PersonRecord* follower = person(21, kClassCivilian, 9000, 9000);
+    follower->leader       = handle_of(squad[0]);
+    objective(0, OBJECTIVE_PERSUADE, follower);
+    evacuation(1, x, y);
+    check_mission_status();
+    EXPECT_EQ(done_of(1), 0);
+    kill(follower);
+    check_mission_status();
+    EXPECT_EQ(done_of(1), 1);
+
+    mission_flags = kMissionRunning;
+    ItemRecord* i = item(WEAPON_GAUSS_GUN, 9000, 9000);
+    objective(0, OBJECTIVE_TAKE_WEAPON, i);
+    evacuation(1, x, y);
+    check_mission_status();
+    EXPECT_EQ(done_of(1), 0);
+    move_thing(thing(i), x, y, kFloor);
+    check_mission_status();
+    EXPECT_EQ(done_of(1), 1);
+}
+
+TEST_F(Objectives, ASecondEvacuationIsNeverEvaluated) {
+    all_done();
+    evacuation(0, squad[0]->x, squad[0]->y).done = 0;
+    squad[1]->x                                  = squad[0]->x;
+    evacuation(1, squad[0]->x, squad[0]->y).done = 0;
+    check_mission_status();
+    EXPECT_EQ(done_of(0), 1);
+    EXPECT_EQ(done_of(1), 0);
+    EXPECT_EQ(mission_flags, kMissionRunning);
+}
+
+// ---- Loss of the squad, withdrawal, the debugging key ---------------------------
+
+TEST_F(Objectives, TheFrameTheSquadIsLostEvaluatesNoObjective) {
+    objective(1, 7, nullptr, 0); // without a rule: the mission is not won
+    objective(0, OBJECTIVE_NONE, nullptr, 0);
+    kill(squad[0]);
+    check_mission_status();
+    EXPECT_EQ(mission_flags, kMissionRunning) << "one agent still lives";
+    EXPECT_EQ(done_of(0), 1);
+
+    objective(0, OBJECTIVE_NONE, nullptr, 0);
+    kill(squad[1]);
+    check_mission_status();
+    EXPECT_EQ(mission_flags, kMissionRunning | kMissionLost);
+    EXPECT_EQ(done_of(0), 0);
+    EXPECT_EQ(end_tick, game_ticks);
+    EXPECT_EQ(end_music_pending, 1);
+}
+
+TEST_F(Objectives, EscWithdrawsARunningMissionWithoutResult) {
+    objective(0, OBJECTIVE_KILL_POLICE);
+    person(20, kClassPolice, 3000, 3000);
+    KeyOn[kKeyEsc] = 1;
+    check_mission_status();
+    EXPECT_EQ(mission_flags, kMissionWithdrawn);
+}
+
+TEST_F(Objectives, TheDebuggingKeyWinsOnlyWithTheCheat) {
+    objective(0, OBJECTIVE_KILL_POLICE);
+    person(20, kClassPolice, 3000, 3000);
+    KeyOn[kKeyC] = 1;
+    check_mission_status();
+    EXPECT_EQ(mission_flags, kMissionRunning);
+    debug_keys_cheat = 1;
+    check_mission_status();
+    EXPECT_EQ(mission_flags, kMissionRunning | kMissionWon);
+}
+
+TEST_F(Objectives, TheFirstResultStands) {
+    fail_mission();
+    const ULONG lost_at = end_tick;
+    game_ticks += 10;
+    complete_mission();
+    fail_mission();
+    EXPECT_EQ(mission_flags, kMissionRunning | kMissionLost);
+    EXPECT_EQ(end_tick, lost_at);
+}
+
+// ---- The end of a decided mission -------------------------------------------------
+
+TEST_F(Objectives, WithoutMusicALossEndsItself577TicksAfterIt) {
+    struct Case {
+        ULONG elapsed;
+        UBYTE flags;
+    } const cases[] = {{0, kMissionRunning | kMissionLost},
+                       {576, kMissionRunning | kMissionLost},
+                       {577, kMissionLost}};
+    for (const Case& c : cases) {
+        mission_flags = kMissionRunning;
+        fail_mission();
+        game_ticks += c.elapsed;
+        check_mission_status();
+        EXPECT_EQ(mission_flags, c.flags) << c.elapsed;
+    }
+}
+
+TEST_F(Objectives, AWinRunsOnUntilAcknowledged) {
+    complete_mission();
+    game_ticks += 100000;
+    check_mission_status();
+    EXPECT_EQ(mission_flags, kMissionRunning | kMissionWon);
+}
+
+TEST_F(Objectives, WithMusicALossEndsWhenTheEndMusicHasStopped) {
+    music_available = 1;
+    fail_mission();
+    game_ticks += 10000;
+    check_mission_status();
+    EXPECT_EQ(mission_flags, kMissionRunning | kMissionLost);
+    end_music_pending = 0;
+    check_mission_status();
+    EXPECT_EQ(mission_flags, kMissionLost);
+    music_available = 0;
+}
+
+// ---- Network play -------------------------------------------------------------------
+
+TEST_F(Objectives, ANetworkGameEndsThroughTheLeaveCommand) {
+    network_game = 1;
+    objective(0, OBJECTIVE_NONE, nullptr, 0);
+    KeyOn[kKeyEsc] = 1;
+    check_mission_status();
+    EXPECT_EQ(command_records[0].command_code, CMD_LEAVE_MISSION);
+    EXPECT_EQ(mission_flags, kMissionRunning);
+    KeyOn[kKeyEsc] = 0;
+
+    command_records[0] = {};
+    agents_killed      = 1;
+    check_mission_status();
+    EXPECT_EQ(mission_flags, kMissionRunning | kMissionWon);
+    EXPECT_EQ(done_of(0), 0) << "objectives are not evaluated";
+    EXPECT_EQ(command_records[0].command_code, 0);
+}
+
+TEST_F(Objectives, InANetworkGameOnlyFourDeadAgentsLose) {
+    network_game = 1;
+    kill(squad[0]);
+    kill(squad[1]);
+    check_mission_status();
+    EXPECT_EQ(mission_flags, kMissionRunning) << "agents never deployed are not dead";
+    for (int i = 2; i < 4; ++i)
+        kill(agent(0, i, centre(12), centre(12)));
+    check_mission_status();
+    EXPECT_EQ(mission_flags, kMissionRunning | kMissionLost);
+    game_ticks += 577;
+    check_mission_status();
+    EXPECT_EQ(command_records[0].command_code, CMD_LEAVE_MISSION);
+    EXPECT_EQ(mission_flags, kMissionRunning | kMissionLost);
+}
+
+// ---- The game image ----------------------------------------------------------------
+
+TEST_F(Objectives, TheGameImageRefusesATargetOfTheWrongKind) {
+    PersonRecord* p  = person(20, kClassCivilian, 3000, 3000);
+    VehicleRecord* v = vehicle(0, 4000, 4000);
+    ItemRecord* i    = item(WEAPON_UZI, 5000, 5000);
+    struct Case {
+        UWORD kind;
+        const void* target;
+        int done;
+        bool accepted;
+    } const cases[] = {
+        {OBJECTIVE_PERSUADE, p, 0, true},           {OBJECTIVE_PERSUADE, v, 0, false},
+        {OBJECTIVE_PERSUADE, v, 1, false},          {OBJECTIVE_TAKE_WEAPON, i, 0, true},
+        {OBJECTIVE_TAKE_WEAPON, p, 1, false},       {OBJECTIVE_ASSASSINATE, i, 0, false},
+        {OBJECTIVE_ASSASSINATE, i, 1, true},        {OBJECTIVE_PROTECT, v, 0, false},
+        {OBJECTIVE_DESTROY_CAR, v, 0, true},        {OBJECTIVE_DESTROY_CAR, p, 0, false},
+        {OBJECTIVE_USE_VEHICLE, nullptr, 0, false}, {OBJECTIVE_USE_VEHICLE, nullptr, 1, true},
+        {OBJECTIVE_KILL_POLICE, nullptr, 0, true},
+    };
+    for (const Case& c : cases) {
+        objective(3, c.kind, c.target, c.done);
+        const char* why = check_game_image();
+        EXPECT_EQ(why == nullptr, c.accepted)
+            << "kind " << c.kind << " done " << c.done << ": " << (why ? why : "accepted");
+    }
+}
+
+} // namespace
