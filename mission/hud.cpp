@@ -3,19 +3,13 @@
 #include "mission/hud.h"
 
 #include "frontend/campaign.h"
+#include "frontend/text_table.h"
 #include "library/font.h"
 #include "mission/objective.h"
 #include "mission/state.h"
 #include "mission/statistics.h"
 
 #include <cstring>
-
-// HOOK: the text table is the front end's; until it is linked the HUD's
-// texts read as empty.
-const char* text_of(int id);
-__attribute__((weak)) const char* text_of(int) {
-    return "";
-}
 
 char hud_text[kHudLines][kHudColumns];
 UBYTE message_kind              = 0;
