@@ -186,7 +186,11 @@ constexpr CommandAction kSingleActions[kSquadForm] = {
 
 PersonRecord* team_person(int p, int i) {
     if (p < 0 || p >= kCommandPlayers || i < 0 || i > 7) return nullptr;
-    PersonRecord* a = person_by_number(players[p].first_person + i);
+    // A command reaches only the player's own eight slots, wherever its
+    // first person lies among them.
+    const int n = players[p].first_person + i;
+    if (n >= 8 * p + 8) return nullptr;
+    PersonRecord* a = person_by_number(n);
     return a != nullptr && a->type == THING_PERSON ? a : nullptr;
 }
 

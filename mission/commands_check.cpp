@@ -104,9 +104,11 @@ bool own_item(int p, UWORD handle) {
 
 bool command_acceptable(int p, const CommandRecord& c) {
     if (p < 0 || p >= kCommandPlayers || c.command_code > kLastCommandCode) return false;
-    // A player's persons are the eight slots of its number; a record that
-    // says otherwise would reach another player's.
-    if (players[p].first_person != 8 * p) return false;
+    // A player's persons are the eight slots of its number; a computer
+    // player's squad may start further in, but a record whose first person
+    // lies outside them would reach another player's.
+    const int first = players[p].first_person;
+    if (first < 8 * p || first >= 8 * p + 8) return false;
     const UWORD need = kNeeds[c.command_code];
     const UWORD p1   = c.param1;
     if ((need & kSelected) && selected_agent(p) == nullptr) return false;

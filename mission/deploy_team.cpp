@@ -132,10 +132,12 @@ void deploy_team(int p, UWORD class_bits) {
     const int first            = rec.first_person;
     const PersonRecord* marker = person_by_number(first + 4);
     bool agent[8]              = {};
+    // A human squad takes the first four of the player's eight persons, a
+    // computer player's squad any of them; never another player's.
+    const int last_position = class_bits == kComputerSquad ? 8 : 4;
     for (const AgentSlot& slot : rec.agents) {
         const int t = slot.team_position;
-        // Team positions name the first four of the player's eight persons.
-        if (t < 1 || t > 4) continue;
+        if (t < 1 || t > last_position || first + t - 1 >= 8 * p + 8) continue;
         PersonRecord* person = person_by_number(first + t - 1);
         if (person == nullptr) continue;
         make_agent(person, slot, class_bits, t, marker);

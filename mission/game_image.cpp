@@ -6,13 +6,14 @@
 // table must lie inside it.
 #include "mission/mission_files.h"
 
+#include "mission/ai.h"
+
 #include <cstring>
 #include <vector>
 
 namespace {
 
 constexpr UBYTE kEffectStates = 72; // states 0..71
-constexpr UBYTE kAiPlayersMax = 8;
 
 // What a handle field may name.
 enum class Names { AnyThing, Person, Vehicle, Item, PersonOrVehicle, PersonOrItem };
@@ -104,14 +105,7 @@ const char* check_orders_and_scripts() {
             return "an objective names a thing outside the thing arrays";
         if (!objective_target_ok(o)) return "an objective's target is of the wrong kind";
     }
-    const AiSettings& s = m.ai_settings;
-    if (s.player_count > kAiPlayersMax || s.agents_per_player > kAiPlayersMax || s.difficulty > 3 ||
-        s.weapon_choice >= kWeaponKinds)
-        return "computer-player settings out of range";
-    for (const AiStep& step : m.ai_steps)
-        if (step.next >= kAiStepCount || step.parent >= kAiStepCount)
-            return "a computer-player step links outside the script";
-    return nullptr;
+    return check_ai_script();
 }
 
 // Every slot of an array holds a thing of that array's type or is free; a

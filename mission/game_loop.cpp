@@ -11,6 +11,7 @@
 #include "library/pointer.h"
 #include "library/screen.h"
 #include "library/sound.h"
+#include "mission/ai.h"
 #include "mission/command.h"
 #include "mission/map.h"
 #include "mission/mission_files.h"
@@ -97,7 +98,7 @@ void run_commands() {
     execute_start_command();
 #endif
     execute_player_commands();
-    // The computer players fill and run their records here.
+    update_computer_players();
 }
 
 bool world_moves() {

@@ -14,6 +14,7 @@
 #include "library/sound.h"
 #include "library/sprite.h"
 #include "library/utils.h"
+#include "mission/ai.h"
 #include "mission/anim.h"
 #include "mission/command.h"
 #include "mission/map.h"
@@ -155,10 +156,7 @@ void setup_mission() {
         relocate_mission_sprites();
     }
 #endif
-    if (!network_game) {
-        // HOOK: the computer players set up their squads here (setup_ai_players)
-        // once their module is built.
-    }
+    if (!network_game) setup_ai_players();
     set_vehicle_health();
     SetVideoMode(kBiosPlanar);
     ClearScreen(0);

@@ -3,6 +3,7 @@
 // lanes, everything on the surface), order lists and objectives name what
 // they should, and the computer players have their squads and scripts.
 #include "library/files.h"
+#include "mission/ai.h"
 #include "mission/anim.h"
 #include "mission/map.h"
 #include "mission/mission_files.h"
@@ -184,6 +185,7 @@ TEST_F(ForgedMissions, ObjectivesNameThingsOfTheirKindAndCanBeMet) {
 }
 
 TEST_F(ForgedMissions, PlayersHaveTheirPersonsAndRivalsTheirScripts) {
+    std::set<int> kinds, codes, agents_per_player, intervals, choices;
     for_each_mission([&] {
         const int players_in_play = network_mission(mission) ? 8 : 1 + rival_count(mission);
         for (int p = 0; p < players_in_play; ++p)
@@ -198,22 +200,58 @@ TEST_F(ForgedMissions, PlayersHaveTheirPersonsAndRivalsTheirScripts) {
             EXPECT_EQ(s.player_count, 0);
             return;
         }
+        EXPECT_EQ(check_ai_script(), nullptr);
         EXPECT_EQ(s.player_count, players_in_play);
-        EXPECT_EQ(s.agents_per_player, 4);
-        EXPECT_LE(s.difficulty, 3);
+        agents_per_player.insert(s.agents_per_player);
+        intervals.insert(s.think_interval);
+        choices.insert(s.weapon_choice);
+        for (const Objective& o : mission_state.objectives)
+            if (o.kind == OBJECTIVE_NONE) {
+                EXPECT_EQ(+o.done, 1);
+            }
         int chains = 0;
         for (int i = 1; i < kAiStepCount; ++i) {
             const AiStep& step = mission_state.ai_steps[i];
             if (step.kind == 0) continue;
+            SCOPED_TRACE(i);
+            kinds.insert(step.kind);
             EXPECT_LE(+step.kind, STEP_DESTROY_VEHICLE);
             EXPECT_LT(+step.parent, i);
             chains += step.parent == 0;
             if (step.next != 0) {
                 EXPECT_EQ(+mission_state.ai_steps[step.next].parent, i);
             }
+            const UWORD handle = step.args[0];
+            switch (step.kind) {
+            case STEP_COMMAND:
+                codes.insert(step.step_code);
+                if (step.step_code == CMD_FOLLOW) {
+                    EXPECT_NE(person_at(handle), nullptr);
+                } else if (step.step_code == CMD_ENTER_VEHICLE) {
+                    EXPECT_NE(vehicle_at(handle), nullptr);
+                } else if (step.step_code == CMD_WALK) {
+                    EXPECT_TRUE(cell_walkable(handle >> 8, step.args[1] >> 8));
+                }
+                break;
+            case STEP_ATTACK_THING:
+            case STEP_PERSUADE_THING: EXPECT_NE(person_at(handle), nullptr); break;
+            case STEP_DESTROY_VEHICLE: EXPECT_NE(vehicle_at(handle), nullptr); break;
+            case STEP_HUNT_PLAYER: EXPECT_EQ(handle, 0); break;
+            default: break;
+            }
+            if (const Thing* t = thing_at(handle); t != nullptr && step.kind >= STEP_ATTACK_THING) {
+                EXPECT_NE(t->type, THING_FREE);
+            }
         }
         EXPECT_GE(chains, 2);
     });
+    EXPECT_EQ(kinds, (std::set<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    for (int code : {3, 4, 9, 11, 12, 13, 14, 15, 20, 25})
+        EXPECT_TRUE(codes.count(code)) << code;
+    EXPECT_EQ(agents_per_player, (std::set<int>{4, 8}));
+    EXPECT_EQ(intervals, (std::set<int>{0, 1, 2, 3}));
+    for (int choice : {0, 7, int(WEAPON_UZI)})
+        EXPECT_TRUE(choices.count(choice)) << choice;
 }
 
 TEST(ForgedMaps, EveryMapHasRoadsCrossingsWaterDoorsAndBuildingsOfSeveralHeights) {

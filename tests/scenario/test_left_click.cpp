@@ -5,13 +5,10 @@
 // and the pictures show the agent there. The program runs in this process,
 // headless, from a copy of its forged install directory, so that after it
 // ends its mission block can be read as well as its screenshots.
-#include "frontend/entry.h"
-#include "host/machine.h"
-#include "host/script.h"
 #include "mission/state.h"
 #include "mission/view.h"
+#include "tests/support/main_in_process.h"
 #include "tests/support/png_read.h"
-#include "tests/support/world_run.h"
 #include "tools/forge/maps.h"
 #include "tools/forge/missions.h"
 
@@ -49,26 +46,7 @@ class LeftClick : public ::testing::Test {
     void TearDown() override { fs::current_path(previous); }
 
     // The game program with a script, in its install directory.
-    int run_main(const std::string& script) {
-        std::vector<ScriptEvent> events;
-        std::string error;
-        if (!script_parse(script, events, error)) {
-            ADD_FAILURE() << error; // without its events the program would never end
-            return -1;
-        }
-        fs::current_path(world.install());
-        host_reset(world.drive_c().string());
-        script_start(events);
-        std::vector<std::string> args = {"./main", "/s"};
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        const int code = kalv_main(int(args.size()), argv.data());
-        script_stop();
-        fs::current_path(previous);
-        return code;
-    }
+    int run_main(const std::string& script) { return run_main_in_process(world, script); }
 
     WorldCopy world{"click"};
     const fs::path root = world.root();
@@ -110,10 +88,7 @@ TEST_F(LeftClick, TheSelectedAgentWalksToTheClickedPointsAndIsShownThere) {
     forge_game_image(1);
     const City city          = make_city(forged_map_number(1));
     const PersonRecord start = mission_state.people[0];
-    const UWORD* b           = mission_state.view_bounds;
-    auto clamp               = [](int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; };
-    view_x                   = SWORD(clamp((start.x - 2560 - start.z) >> 7, b[0], b[2]) & 0xFE);
-    view_y = SWORD(clamp((start.y - 512 - start.z) >> 7, b[1] < 18 ? 18 : b[1], b[3]) & 0xFE);
+    set_opening_view(start, mission_state.view_bounds);
     // First two cells along +x and one along +y, open pavement beside the
     // squad; then a cell that a building stands in the way of.
     const SWORD tx          = SWORD((start.x & 0xFF00) + 2 * 256 + 128);
