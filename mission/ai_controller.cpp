@@ -14,8 +14,8 @@
 namespace {
 
 constexpr UBYTE kHitCountdown      = 10;
-constexpr SWORD kSelfDestructBelow = 2;  // health below this may turn to self-destruction
-constexpr UWORD kSelfDestructOdds  = 5;  // in 100
+constexpr SWORD kSelfDestructBelow = 2; // health below this may turn to self-destruction
+constexpr UWORD kSelfDestructOdds  = 5; // in 100
 constexpr UBYTE kChaseHeart        = 255;
 constexpr UBYTE kNeutralLevel      = 127;
 

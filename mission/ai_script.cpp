@@ -17,8 +17,8 @@ constexpr int kMaxLinks = kAiStepCount - 1;
 // Commands a script may not give: loading the mission again under the
 // running controllers, or redeploying the squad as a human team.
 bool forbidden_command(UBYTE code) {
-    return code == CMD_START_MISSION || code == CMD_RESET_TEAM ||
-           code == CMD_SQUAD_START_MISSION || code == CMD_SQUAD_RESET_TEAM;
+    return code == CMD_START_MISSION || code == CMD_RESET_TEAM || code == CMD_SQUAD_START_MISSION ||
+           code == CMD_SQUAD_RESET_TEAM;
 }
 
 bool parent_reaches_first(int s) {

@@ -20,14 +20,27 @@ const UBYTE kAiRandomWeaponFirst = WEAPON_GAUSS_GUN;
 const UBYTE kAiRandomWeaponCount = 7; // GAUSS GUN .. LONG RANGE
 
 // Entry i belongs to the research record of weapon kind i + 1.
-const AiWeaponGrade weapon_ai_grades[kAiWeaponGrades + 1] = {
-    {0, WEAPON_PERSUADERTRON}, {1, WEAPON_AIR_RAID_COM}, {0, WEAPON_GAUSS_GUN},
-    {3, WEAPON_SHOTGUN},       {4, WEAPON_UZI},          {5, WEAPON_MINI_GUN},
-    {0, WEAPON_LASER},         {0, WEAPON_FLAMER},       {2, WEAPON_LONG_RANGE},
-    {0, WEAPON_SCANNER},       {0, WEAPON_MEDIKIT},      {0, WEAPON_TIME_BOMB},
-    {0, WEAPON_CLONE_SHIELD},  {0, WEAPON_ACCESS_CARD1}, {0, WEAPON_ACCESS_CARD2},
-    {0, WEAPON_AUTO_MAPPER},   {0, WEAPON_ENERGY_SHIELD}, {0, WEAPON_SHIELD1},
-    {0, WEAPON_SHIELD2},       {0, 20},                  {0, 0}};
+const AiWeaponGrade weapon_ai_grades[kAiWeaponGrades + 1] = {{0, WEAPON_PERSUADERTRON},
+                                                             {1, WEAPON_AIR_RAID_COM},
+                                                             {0, WEAPON_GAUSS_GUN},
+                                                             {3, WEAPON_SHOTGUN},
+                                                             {4, WEAPON_UZI},
+                                                             {5, WEAPON_MINI_GUN},
+                                                             {0, WEAPON_LASER},
+                                                             {0, WEAPON_FLAMER},
+                                                             {2, WEAPON_LONG_RANGE},
+                                                             {0, WEAPON_SCANNER},
+                                                             {0, WEAPON_MEDIKIT},
+                                                             {0, WEAPON_TIME_BOMB},
+                                                             {0, WEAPON_CLONE_SHIELD},
+                                                             {0, WEAPON_ACCESS_CARD1},
+                                                             {0, WEAPON_ACCESS_CARD2},
+                                                             {0, WEAPON_AUTO_MAPPER},
+                                                             {0, WEAPON_ENERGY_SHIELD},
+                                                             {0, WEAPON_SHIELD1},
+                                                             {0, WEAPON_SHIELD2},
+                                                             {0, 20},
+                                                             {0, 0}};
 
 namespace {
 
@@ -63,9 +76,9 @@ UBYTE chosen_weapon(UBYTE choice) {
 }
 
 void arm(AgentSlot& slot, const AiSettings& s) {
-    const UBYTE kind   = chosen_weapon(s.weapon_choice);
-    slot.weapons[0]    = {kind < kWeaponKinds ? max_ammo[kind] : SWORD(0), kind};
-    int next           = 1;
+    const UBYTE kind = chosen_weapon(s.weapon_choice);
+    slot.weapons[0]  = {kind < kWeaponKinds ? max_ammo[kind] : SWORD(0), kind};
+    int next         = 1;
     if (s.extra_time_bomb) slot.weapons[next++] = {kTimeBombFuse, WEAPON_TIME_BOMB};
     if (s.extra_persuadertron) slot.weapons[next] = {kPersuaderLoad, WEAPON_PERSUADERTRON};
     slot.mods = kDifficultyMods[s.difficulty & 3];
@@ -133,8 +146,8 @@ void setup_ai_player(int p) {
         slot.team_position = UBYTE(k + 1);
         slot.health        = kFullHealth;
         arm(slot, s);
-        ai_controllers[p][k] = AiController{kNoStep, s.target_mask, AI_CHOOSE_STEP, 0, 0, 0,
-                                            UBYTE(p),  0,            0,              0, a, 0};
+        ai_controllers[p][k] =
+            AiController{kNoStep, s.target_mask, AI_CHOOSE_STEP, 0, 0, 0, UBYTE(p), 0, 0, 0, a, 0};
     }
     deploy_team(p, kComputerSquad);
 }

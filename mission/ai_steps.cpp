@@ -6,15 +6,16 @@
 #include "mission/ai.h"
 
 #include "mission/command_detail.h"
+#include "mission/items_carried.h"
 #include "mission/person_driver.h"
 #include "mission/person_threats.h"
 
 namespace {
 
-constexpr UBYTE kFullLevel     = 255;
-constexpr UBYTE kNeutralLevel  = 127;
-constexpr UBYTE kWaitsForever  = 100;  // a wait count above this never counts down
-constexpr UWORD kNearbySquad   = 3840; // a wait ends when the whole local squad is this near
+constexpr UBYTE kFullLevel    = 255;
+constexpr UBYTE kNeutralLevel = 127;
+constexpr UBYTE kWaitsForever = 100;  // a wait count above this never counts down
+constexpr UWORD kNearbySquad  = 3840; // a wait ends when the whole local squad is this near
 
 bool live(const PersonRecord* q) {
     return q != nullptr && !person_dead(q);
@@ -107,16 +108,12 @@ void end_chain(int s, AiController& c) {
 }
 
 void drop_time_bomb(AiRecord& rec, const PersonRecord* a, int p) {
-    UWORD handle = a->first_item;
-    for (int n = 0; n < kCarriedItemsMax * 2 && handle != 0; ++n) {
-        const ItemRecord* item = ai_item(handle);
-        if (item == nullptr) return;
-        if (item->state == WEAPON_TIME_BOMB) {
-            ai_order(rec, p, CMD_DROP_WEAPON, handle);
-            return;
-        }
-        handle = item->next_item;
-    }
+    UWORD bomb = 0;
+    walk_carried_chain(a->first_item, [&](const ItemRecord* item) {
+        if (item->state == WEAPON_TIME_BOMB) bomb = handle_of(item);
+        return bomb == 0;
+    });
+    if (bomb != 0) ai_order(rec, p, CMD_DROP_WEAPON, bomb);
 }
 
 void run_command_step(AiRecord& rec, AiStep& s, int p, int k, AiController& c) {
@@ -246,7 +243,9 @@ UBYTE step_complete(int s, AiController& c, int k, int p, AiRecord& rec) {
         break;
     }
     case STEP_DESTROY_VEHICLE: complete = destroyed(ai_vehicle(c.target_thing)); break;
-    default: complete = true; break; // kinds 2 and 5 at once; kind 0 or unknown: nothing to wait for
+    default:
+        complete = true;
+        break; // kinds 2 and 5 at once; kind 0 or unknown: nothing to wait for
     }
     if (complete && step.next == 0) end_chain(s, c);
     return complete ? 1 : 0;

@@ -7,6 +7,7 @@
 
 #include "frontend/campaign.h"
 #include "mission/command_detail.h"
+#include "mission/items_carried.h"
 #include "mission/mission_files.h"
 #include "mission/person_threats.h"
 
@@ -14,8 +15,8 @@ namespace {
 
 constexpr UBYTE kNeutralLevel  = 127;
 constexpr UBYTE kFullLevel     = 255;
-constexpr SWORD kAimAbove      = 128;  // shots go at the middle of the body
-constexpr SWORD kStepAside     = 128;  // a walk off a target standing on the agent's spot
+constexpr SWORD kAimAbove      = 128; // shots go at the middle of the body
+constexpr SWORD kStepAside     = 128; // a walk off a target standing on the agent's spot
 constexpr UWORD kPersuadeReach = 256;
 constexpr int kWeakestBound    = 10000000;
 constexpr int kComputerSlots   = 64; // persons above belong to no player
@@ -39,14 +40,11 @@ bool live(const PersonRecord* q) {
 }
 
 int hunt_score(const PersonRecord* q) {
-    int score    = 0;
-    UWORD handle = q->first_item;
-    for (int n = 0; n < kCarriedItemsMax * 2 && handle != 0; ++n) {
-        const ItemRecord* item = ai_item(handle);
-        if (item == nullptr) break;
+    int score = 0;
+    walk_carried_chain(q->first_item, [&](const ItemRecord* item) {
         if (item->health > 0 && item->state < kWeaponKinds) score += kHuntScore[item->state];
-        handle = item->next_item;
-    }
+        return true;
+    });
     score *= chest_level_of(q->mods) + 1;
     if (q->health > 4) score *= 2;
     return score;
@@ -137,14 +135,12 @@ void attack_target(AiRecord& rec, PersonRecord* a, const PersonRecord* t, int p,
 
 void select_persuadertron(AiRecord& rec, PersonRecord* a, int p, AiController& c) {
     c.approach_sent = 0;
-    UWORD chosen = 0, handle = a->first_item;
-    for (int n = 0; n < kCarriedItemsMax * 2 && handle != 0; ++n) {
-        const ItemRecord* item = ai_item(handle);
-        if (item == nullptr) break;
-        chosen = handle;
-        if (item->state == WEAPON_PERSUADERTRON) break;
-        handle = item->next_item;
-    }
+    // The first PERSUADERTRON, else the last item of the chain.
+    UWORD chosen = 0;
+    walk_carried_chain(a->first_item, [&](const ItemRecord* item) {
+        chosen = handle_of(item);
+        return item->state != WEAPON_PERSUADERTRON;
+    });
     ai_order(rec, p, CMD_SELECT_WEAPON, chosen);
 }
 
@@ -187,8 +183,8 @@ void go_after_target(AiController& c, AiRecord& rec, int p, bool persuade) {
 }
 
 void attack_vehicle(AiController& c, AiRecord& rec, int p) {
-    PersonRecord* a        = c.person;
-    VehicleRecord* v       = ai_vehicle(c.target_thing);
+    PersonRecord* a  = c.person;
+    VehicleRecord* v = ai_vehicle(c.target_thing);
     if (v == nullptr) return;
     if (c.approach_sent == 0) {
         ai_order(rec, p, CMD_FOLLOW, c.target_thing);

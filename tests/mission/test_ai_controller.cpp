@@ -22,12 +22,11 @@ TEST_F(AiControl, AWaitCountsDownUntilTheLocalSquadComesNear) {
         int thinks;
         UBYTE index;
     } const cases[] = {
-        {3, 40, 2, 1},    // counts down
-        {3, 40, 3, 0},    // and ends
-        {0, 40, 1, 255},  // 0 wraps to 255 on the first think...
-        {0, 40, 5, 255},  // ...which is above 100: it never counts down again
-        {150, 40, 5, 150},
-        {150, 10, 1, 0}, // the whole local squad within 3840 ends it
+        {3, 40, 2, 1},                      // counts down
+        {3, 40, 3, 0},                      // and ends
+        {0, 40, 1, 255},                    // 0 wraps to 255 on the first think...
+        {0, 40, 5, 255},                    // ...which is above 100: it never counts down again
+        {150, 40, 5, 150}, {150, 10, 1, 0}, // the whole local squad within 3840 ends it
         {0, 10, 1, 0},
     };
     for (const Case& c : cases) {
@@ -135,13 +134,13 @@ TEST_F(AiControl, ARetaliationTargetThatIsNoPersonInUseIsDropped) {
 TEST_F(AiControl, ABadlyHurtAgentMayTurnToSelfDestructionEvenBetweenThinks) {
     for (bool turns : {true, false}) {
         fresh();
-        AiController& ctl = rival(kRival, 0, centre(10), centre(10));
-        PersonRecord* a   = ctl.person;
-        a->mods           = 0x0020; // chest level 1: it can blow itself up
-        a->health         = 1;
-        a->hits           = kHitBullet;
-        ctl.ai_state      = AI_RUN_STEP;
-        ctl.step          = 0;
+        AiController& ctl         = rival(kRival, 0, centre(10), centre(10));
+        PersonRecord* a           = ctl.person;
+        a->mods                   = 0x0020; // chest level 1: it can blow itself up
+        a->health                 = 1;
+        a->hits                   = kHitBullet;
+        ctl.ai_state              = AI_RUN_STEP;
+        ctl.step                  = 0;
         mission_state.random_seed = seed_drawing(turns);
         think(ctl, 0, false);
         EXPECT_EQ(ctl.ai_state, turns ? AI_SELF_DESTRUCT : AI_RUN_STEP);
@@ -209,8 +208,8 @@ TEST_F(AiControl, TheWeakestSquadMemberIsHuntedAndTiesKeepTheEarlierSlot) {
     PersonRecord* a[4];
     for (int i = 0; i < 4; ++i)
         a[i] = agent(0, i, centre(10 + i), centre(10));
-    carried(a[0], WEAPON_UZI, 10);   // 3 x 1 x 2 = 6
-    carried(a[1], WEAPON_LASER, 0);  // empty: 0 ...
+    carried(a[0], WEAPON_UZI, 10);    // 3 x 1 x 2 = 6
+    carried(a[1], WEAPON_LASER, 0);   // empty: 0 ...
     carried(a[1], WEAPON_SHOTGUN, 4); // 7 x 1 x 2 = 14
     carried(a[2], WEAPON_UZI, 5);
     carried(a[2], WEAPON_FLAMER, 5); // 5 x 1 x 2 = 10
@@ -322,8 +321,8 @@ TEST_F(AiControl, AWalkThatEndedShortIsIssuedAgain) {
 }
 
 TEST_F(AiControl, AComputerPlayersCommandsStayInsideItsOwnEightPersons) {
-    PersonRecord* own   = agent(1, 7, centre(10), centre(10));
-    PersonRecord* other = agent(2, 0, centre(20), centre(20));
+    PersonRecord* own       = agent(1, 7, centre(10), centre(10));
+    PersonRecord* other     = agent(2, 0, centre(20), centre(20));
     players[1].first_person = 13;
     run(1, CMD_SELECT_AGENT, 2); // person 15: its own
     run(1, CMD_WALK, UWORD(centre(12)), UWORD(centre(12)), kFloor);

@@ -16,9 +16,9 @@ class AiWorld : public PeopleWorld {
         setup_ai_players(); // every controller without an agent
         for (int p = 1; p < kAiPlayers; ++p)
             players[p].control = kControlComputer;
-        players[0].control = kControlHuman;
-        settings()         = AiSettings{2, 4, 1, 0, 0, 0, kWantHumanAgents, WEAPON_UZI};
-        ai_player_count    = 2;
+        players[0].control   = kControlHuman;
+        settings()           = AiSettings{2, 4, 1, 0, 0, 0, kWantHumanAgents, WEAPON_UZI};
+        ai_player_count      = 2;
         ai_agents_per_player = 4;
         ai_think_interval    = 1;
     }
@@ -58,8 +58,8 @@ class AiWorld : public PeopleWorld {
         if (armed) carried(a, WEAPON_UZI, 49);
         players[p].computer_active = 1;
         AiController& c            = ai_controllers[p][k];
-        c = AiController{kNoStep, settings().target_mask, AI_CHOOSE_STEP, 0, 0, 0, UBYTE(p), 0, 0, 0,
-                         a,       0};
+        c                          = AiController{
+            kNoStep, settings().target_mask, AI_CHOOSE_STEP, 0, 0, 0, UBYTE(p), 0, 0, 0, a, 0};
         return c;
     }
 

@@ -57,26 +57,29 @@ class AiMission : public AiWorld {
     ForgedMap forged_map;
 };
 
-TEST_F(AiMission, MissionOneRivalsWalkIntoViewAndHuntTheLocalSquad) {
+TEST_F(AiMission, MissionOneRivalsWalkToTheirPostAndHuntersShootTheLocalSquad) {
     load(1);
     const AiStep& walk = step(2);
     ASSERT_EQ(walk.kind, STEP_COMMAND);
     const PersonRecord& local = mission_state.people[0];
-    for (int n = 8; n < 24; ++n) {
+    for (int n : {8, 9, 10, 11, 16, 17, 18, 19}) {
         const PersonRecord& r = mission_state.people[n];
-        EXPECT_TRUE(r.person_flags & kPersonComputer) << n;
+        EXPECT_EQ(r.person_flags, kPersonSquad | kPersonComputer) << n;
         EXPECT_GT(distance(r, local), 26 * 256) << n;
     }
-    for (int f = 0; f < 3000; ++f) {
+    int walker_at_post = -1, first_shot = -1;
+    for (int f = 0; f < 3000 && (walker_at_post < 0 || first_shot < 0); ++f) {
         frame();
-        if (f % 250 == 0) {
-            for (int n = 8; n < 24; n += 4)
-                printf("f %d p%d: %d %d st %d ai %d step %d\n", f, n, mission_state.people[n].x >> 8,
-                       mission_state.people[n].y >> 8, mission_state.people[n].state,
-                       ai_controllers[n / 8][n % 8].ai_state, ai_controllers[n / 8][n % 8].step);
+        for (int k = 0; k < 4; ++k) {
+            const PersonRecord& w = mission_state.people[8 + k];
+            if (walker_at_post < 0 && w.x == SWORD(walk.args[0]) && w.y == SWORD(walk.args[1]))
+                walker_at_post = f;
+            if (first_shot < 0 && mission_state.people[16 + k].state == PERSON_USING_WEAPON)
+                first_shot = f;
         }
     }
-    printf("local %d %d walk %d %d\n", local.x >> 8, local.y >> 8, walk.args[0] >> 8, walk.args[1] >> 8);
+    EXPECT_GE(walker_at_post, 0);
+    EXPECT_GE(first_shot, 0);
 }
 
 TEST_F(AiMission, TwoRunsOfMissionOneWithItsRivalsEndAlike) {

@@ -24,7 +24,7 @@ TEST_F(AiScript, ChoosingTakesTheFirstUntakenChainThenAnyThatApplies) {
          4},
         {"second pass takes a taken one",
          [] {
-             put_step(2, STEP_WAIT, 5).uses = 3;
+             put_step(2, STEP_WAIT, 5).uses   = 3;
              put_step(4, STEP_WAIT, 5).player = 2;
          },
          2},
@@ -125,93 +125,130 @@ TEST_F(AiScript, EachKindOfStepEndsOnItsOwnCondition) {
         std::function<void(AiController&, PersonRecord* victim, VehicleRecord* car)> arrange;
         bool complete;
     } const cases[] = {
-        {"walk, idle", [](AiController& c, PersonRecord*, VehicleRecord*) {
+        {"walk, idle",
+         [](AiController& c, PersonRecord*, VehicleRecord*) {
              put_step(1, STEP_COMMAND, 1, 2, 3, CMD_WALK);
              c.person->state = PERSON_IDLE;
-         }, true},
-        {"walk, going", [](AiController& c, PersonRecord*, VehicleRecord*) {
+         },
+         true},
+        {"walk, going",
+         [](AiController& c, PersonRecord*, VehicleRecord*) {
              put_step(1, STEP_COMMAND, 1, 2, 3, CMD_WALK);
              c.person->state = PERSON_GOING;
-         }, false},
-        {"enter vehicle, aboard", [](AiController& c, PersonRecord*, VehicleRecord* v) {
+         },
+         false},
+        {"enter vehicle, aboard",
+         [](AiController& c, PersonRecord*, VehicleRecord* v) {
              put_step(1, STEP_COMMAND, handle_of(v), 0, 0, CMD_ENTER_VEHICLE);
              c.person->vehicle = handle_of(v);
-         }, true},
-        {"enter vehicle, on foot", [](AiController&, PersonRecord*, VehicleRecord* v) {
+         },
+         true},
+        {"enter vehicle, on foot",
+         [](AiController&, PersonRecord*, VehicleRecord* v) {
              put_step(1, STEP_COMMAND, handle_of(v), 0, 0, CMD_ENTER_VEHICLE);
-         }, false},
-        {"set levels at once", [](AiController&, PersonRecord*, VehicleRecord*) {
+         },
+         false},
+        {"set levels at once",
+         [](AiController&, PersonRecord*, VehicleRecord*) {
              put_step(1, STEP_COMMAND, 9, 9, 9, CMD_SET_LEVELS);
-         }, true},
-        {"observe never", [](AiController&, PersonRecord*, VehicleRecord*) {
+         },
+         true},
+        {"observe never",
+         [](AiController&, PersonRecord*, VehicleRecord*) {
              put_step(1, STEP_COMMAND, 0, 0, 0, CMD_OBSERVE);
-         }, false},
-        {"follow a live person", [](AiController&, PersonRecord* v, VehicleRecord*) {
+         },
+         false},
+        {"follow a live person",
+         [](AiController&, PersonRecord* v, VehicleRecord*) {
              put_step(1, STEP_COMMAND, handle_of(v), 0, 0, CMD_FOLLOW);
-         }, false},
-        {"follow a dead person", [](AiController&, PersonRecord* v, VehicleRecord*) {
+         },
+         false},
+        {"follow a dead person",
+         [](AiController&, PersonRecord* v, VehicleRecord*) {
              put_step(1, STEP_COMMAND, handle_of(v), 0, 0, CMD_FOLLOW);
              v->flags2 |= kThingDead;
-         }, true},
-        {"follow a freed slot", [](AiController&, PersonRecord* v, VehicleRecord*) {
+         },
+         true},
+        {"follow a freed slot",
+         [](AiController&, PersonRecord* v, VehicleRecord*) {
              put_step(1, STEP_COMMAND, handle_of(v), 0, 0, CMD_FOLLOW);
              v->type = THING_FREE;
-         }, true},
-        {"plant bomb at once", [](AiController&, PersonRecord*, VehicleRecord*) {
-             put_step(1, STEP_PLANT_BOMB);
-         }, true},
-        {"hunt while one lives", [](AiController&, PersonRecord*, VehicleRecord*) {
-             put_step(1, STEP_HUNT_PLAYER, 0);
-         }, false},
-        {"hunt when all are dead", [](AiController&, PersonRecord* v, VehicleRecord*) {
+         },
+         true},
+        {"plant bomb at once",
+         [](AiController&, PersonRecord*, VehicleRecord*) { put_step(1, STEP_PLANT_BOMB); }, true},
+        {"hunt while one lives",
+         [](AiController&, PersonRecord*, VehicleRecord*) { put_step(1, STEP_HUNT_PLAYER, 0); },
+         false},
+        {"hunt when all are dead",
+         [](AiController&, PersonRecord* v, VehicleRecord*) {
              put_step(1, STEP_HUNT_PLAYER, 0);
              v->flags2 |= kThingDead;
-         }, true},
-        {"self-destruct never", [](AiController&, PersonRecord*, VehicleRecord*) {
-             put_step(1, STEP_SELF_DESTRUCT);
-         }, false},
-        {"wait running", [](AiController& c, PersonRecord*, VehicleRecord*) {
+         },
+         true},
+        {"self-destruct never",
+         [](AiController&, PersonRecord*, VehicleRecord*) { put_step(1, STEP_SELF_DESTRUCT); },
+         false},
+        {"wait running",
+         [](AiController& c, PersonRecord*, VehicleRecord*) {
              put_step(1, STEP_WAIT, 5);
              c.index = 3;
-         }, false},
-        {"wait at 0", [](AiController& c, PersonRecord*, VehicleRecord*) {
+         },
+         false},
+        {"wait at 0",
+         [](AiController& c, PersonRecord*, VehicleRecord*) {
              put_step(1, STEP_WAIT, 5);
              c.index = 0;
-         }, true},
-        {"attack a live person", [](AiController& c, PersonRecord* v, VehicleRecord*) {
+         },
+         true},
+        {"attack a live person",
+         [](AiController& c, PersonRecord* v, VehicleRecord*) {
              put_step(1, STEP_ATTACK_THING, handle_of(v));
              c.target_thing = handle_of(v);
-         }, false},
-        {"attack, target cleared", [](AiController&, PersonRecord*, VehicleRecord*) {
-             put_step(1, STEP_ATTACK_THING, 0);
-         }, true},
-        {"attack a handle that is a vehicle", [](AiController& c, PersonRecord*, VehicleRecord* v) {
+         },
+         false},
+        {"attack, target cleared",
+         [](AiController&, PersonRecord*, VehicleRecord*) { put_step(1, STEP_ATTACK_THING, 0); },
+         true},
+        {"attack a handle that is a vehicle",
+         [](AiController& c, PersonRecord*, VehicleRecord* v) {
              put_step(1, STEP_ATTACK_THING, handle_of(v));
              c.target_thing = handle_of(v);
-         }, true},
-        {"persuade, won over", [](AiController& c, PersonRecord* v, VehicleRecord*) {
+         },
+         true},
+        {"persuade, won over",
+         [](AiController& c, PersonRecord* v, VehicleRecord*) {
              put_step(1, STEP_PERSUADE_THING, handle_of(v));
              c.target_thing = handle_of(v);
              v->leader      = handle_of(c.person);
-         }, true},
-        {"persuade, not yet", [](AiController& c, PersonRecord* v, VehicleRecord*) {
+         },
+         true},
+        {"persuade, not yet",
+         [](AiController& c, PersonRecord* v, VehicleRecord*) {
              put_step(1, STEP_PERSUADE_THING, handle_of(v));
              c.target_thing = handle_of(v);
-         }, false},
-        {"destroy a whole vehicle", [](AiController& c, PersonRecord*, VehicleRecord* v) {
+         },
+         false},
+        {"destroy a whole vehicle",
+         [](AiController& c, PersonRecord*, VehicleRecord* v) {
              put_step(1, STEP_DESTROY_VEHICLE, handle_of(v));
              c.target_thing = handle_of(v);
-         }, false},
-        {"destroy a wreck", [](AiController& c, PersonRecord*, VehicleRecord* v) {
+         },
+         false},
+        {"destroy a wreck",
+         [](AiController& c, PersonRecord*, VehicleRecord* v) {
              put_step(1, STEP_DESTROY_VEHICLE, handle_of(v));
              c.target_thing = handle_of(v);
              v->flags2 |= kThingDead;
-         }, true},
-        {"destroy a freed vehicle", [](AiController& c, PersonRecord*, VehicleRecord* v) {
+         },
+         true},
+        {"destroy a freed vehicle",
+         [](AiController& c, PersonRecord*, VehicleRecord* v) {
              put_step(1, STEP_DESTROY_VEHICLE, handle_of(v));
              c.target_thing = handle_of(v);
              v->type        = THING_FREE;
-         }, true},
+         },
+         true},
         {"kind 0", [](AiController&, PersonRecord*, VehicleRecord*) { put_step(1, 0); }, true},
         {"kind 11", [](AiController&, PersonRecord*, VehicleRecord*) { put_step(1, 11); }, true},
     };
@@ -357,14 +394,18 @@ TEST_F(AiScript, TheLoaderRefusesScriptsThatLoopReloadOrReachPastThePlayers) {
         bool refused;
     } const cases[] = {
         {"a sound chain", [] { link(1, 2); }, false},
-        {"a patrol loop of next links", [] {
+        {"a patrol loop of next links",
+         [] {
              link(1, 2);
              step(2).next = 1;
-         }, false},
-        {"a parent cycle", [] {
+         },
+         false},
+        {"a parent cycle",
+         [] {
              step(3).parent = 4;
              step(4).parent = 3;
-         }, true},
+         },
+         true},
         {"entry 0 in a chain", [] { step(0).parent = 5; }, false},
         {"a parent of itself", [] { step(9).parent = 9; }, true},
         {"a link outside", [] { step(9).next = 128; }, true},
@@ -403,8 +444,8 @@ TEST_F(AiScript, RootStepEndsOnALoopThatEscapedTheCheck) {
 TEST_F(AiScript, RunStepNeverGivesTheForbiddenCommands) {
     agent(0, 0, centre(40), centre(40));
     AiController& ctl = rival(kRival, 0, centre(10), centre(10));
-    for (UBYTE code : {CMD_START_MISSION, CMD_RESET_TEAM, CMD_SQUAD_START_MISSION,
-                       CMD_SQUAD_RESET_TEAM}) {
+    for (UBYTE code :
+         {CMD_START_MISSION, CMD_RESET_TEAM, CMD_SQUAD_START_MISSION, CMD_SQUAD_RESET_TEAM}) {
         put_step(1, STEP_COMMAND, 0, 0, 0, code); // changed in memory, past the check
         ctl.person->health = 3;
         run_step(ai_record(kRival), 1, kRival, 0, ctl);

@@ -106,9 +106,9 @@ TEST_F(AiSetup, TheSquadStartsAtTheFirstAgentAndStaysInItsOwnSlots) {
         std::initializer_list<int> controlled; // agent indices k with a controller
     } const cases[] = {
         {{0, 1, 2, 3}, 4, 8, {0, 1, 2, 3}},
-        {{2, 3, 5}, 4, 10, {0, 1, 3}},            // persons 10, 11, 13
-        {{5, 6, 7}, 8, 13, {0, 1, 2}},            // never past person 15
-        {{}, 4, 8, {}},                           // no agent: no controllers
+        {{2, 3, 5}, 4, 10, {0, 1, 3}},                              // persons 10, 11, 13
+        {{5, 6, 7}, 8, 13, {0, 1, 2}},                              // never past person 15
+        {{}, 4, 8, {}},                                             // no agent: no controllers
         {{0, 1, 2, 3, 4, 5, 6, 7}, 8, 8, {0, 1, 2, 3, 4, 5, 6, 7}}, // a squad of eight
     };
     for (const Case& c : cases) {
@@ -139,8 +139,8 @@ TEST_F(AiSetup, OnlyComputerPlayersOtherThanTheLocalOneGetSquads) {
     for (int p = 0; p < 3; ++p)
         for (int i = 0; i < 4; ++i)
             person(8 * p + i, kClassAgent, centre(10 + i), centre(10 + 4 * p));
-    settings().player_count = 3;
-    players[2].control      = kControlHuman;
+    settings().player_count         = 3;
+    players[2].control              = kControlHuman;
     mission_state.ai_steps[7].flags = kStepDone | kStepNever;
     setup_ai_players();
     EXPECT_EQ(ai_controllers[0][0].ai_state, AI_NO_AGENT); // the local player

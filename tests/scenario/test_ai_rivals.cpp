@@ -1,8 +1,8 @@
 // The rivals of forged mission 1 as a player meets them in the game program:
 // none is in view at first; later one of player 1's agents stands at the
 // point its script walks it to, drawn in its owner's colours; player 2's
-// agents hunt the local squad, and when a click moves the hunted agent the
-// hunters follow it there.
+// agents hunt the local squad and use their weapons on it, and when a click
+// moves the hunted agent the hunters follow it there.
 #include "mission/ai.h"
 #include "tests/support/main_in_process.h"
 #include "tests/support/mission_road.h"
@@ -58,8 +58,8 @@ TEST(AiRivals, MissionOneRivalsComeIntoViewAndHuntTheSquad) {
         const PersonRecord& r = mission_state.people[n];
         EXPECT_FALSE(on_view(thing_screen_position(r.x, r.y, r.z))) << "rival " << n;
     }
-    const AiStep walk      = mission_state.ai_steps[2];
-    const SWORD wx         = SWORD(walk.args[0]), wy = SWORD(walk.args[1]);
+    const AiStep walk = mission_state.ai_steps[2];
+    const SWORD wx = SWORD(walk.args[0]), wy = SWORD(walk.args[1]);
     const ScreenPoint post = thing_screen_position(wx, wy, SWORD(walk.args[2]));
     ASSERT_TRUE(on_view(post));
     // The hunted agent is sent two cells along +x.
@@ -69,7 +69,7 @@ TEST(AiRivals, MissionOneRivalsComeIntoViewAndHuntTheSquad) {
     const ScreenPoint to   = thing_screen_position(tx, ty, local.z);
 
     const fs::path start = world.root() / "start.png", arrived = world.root() / "arrived.png",
-                   moved = world.root() / "moved.png";
+                   moved     = world.root() / "moved.png";
     const std::string script = through_mission_road(
         "1 mouse 320 200\n20 shot " + start.string() + "\n1400 shot " + arrived.string() + "\n" +
         click_at(1410, to) + "2600 shot " + moved.string() + "\n2610 key 44 down\n");
@@ -86,11 +86,14 @@ TEST(AiRivals, MissionOneRivalsComeIntoViewAndHuntTheSquad) {
     const PersonRecord& quarry = mission_state.people[0];
     EXPECT_LE(std::abs(quarry.x - tx), 48);
     EXPECT_LE(std::abs(quarry.y - ty), 48);
+    int firing = 0;
     for (int k = 0; k < 4; ++k) {
         const PersonRecord& h = mission_state.people[16 + k];
         if (h.flags2 & kThingDead) continue;
         EXPECT_LE(get_distance(SWORD(h.x - quarry.x), SWORD(h.y - quarry.y)), 512) << k;
+        firing += h.weapon != 0 && h.weapon == h.first_item;
     }
+    EXPECT_GT(firing, 0); // the hunters shoot, with their first weapon in hand
 
     // The pictures: the walk point was empty and now shows an agent in
     // other colours than the local agent's; the hunters went along.
@@ -101,7 +104,7 @@ TEST(AiRivals, MissionOneRivalsComeIntoViewAndHuntTheSquad) {
     EXPECT_GT(differing(a, b, post), 20);
     const std::set<uint32_t> rival_colours = person_colours(b, post);
     const std::set<uint32_t> local_colours = person_colours(a, from);
-    int own = 0;
+    int own                                = 0;
     for (uint32_t colour : rival_colours)
         own += local_colours.count(colour) == 0;
     EXPECT_GT(own, 0);

@@ -45,8 +45,8 @@ inline int run_main_in_process(const WorldCopy& world, const std::string& script
 // whose first agent is `first`, within the image's view bounds, so that
 // thing_screen_position tells where the opening picture shows a point.
 inline void set_opening_view(const PersonRecord& first, const UWORD* bounds) {
-    auto clamp = [](int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; };
+    auto clamp      = [](int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; };
     const int min_y = bounds[1] < 18 ? 18 : bounds[1];
-    view_x = SWORD(clamp((first.x - 2560 - first.z) >> 7, bounds[0], bounds[2]) & 0xFE);
-    view_y = SWORD(clamp((first.y - 512 - first.z) >> 7, min_y, bounds[3]) & 0xFE);
+    view_x          = SWORD(clamp((first.x - 2560 - first.z) >> 7, bounds[0], bounds[2]) & 0xFE);
+    view_y          = SWORD(clamp((first.y - 512 - first.z) >> 7, min_y, bounds[3]) & 0xFE);
 }

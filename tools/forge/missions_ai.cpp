@@ -12,8 +12,8 @@
 #include "mission/command.h"
 
 #include <cstdlib>
-#include <utility>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -36,10 +36,10 @@ class ScriptWriter {
         int first = 0, prev = 0;
         for (const Link& l : links) {
             if (next_ >= kAiStepCount) throw std::runtime_error("forge: script steps exhausted");
-            const int s = next_++;
-            AiStep& st  = mission_state.ai_steps[s];
-            st          = AiStep{};
-            st.kind     = l.kind;
+            const int s  = next_++;
+            AiStep& st   = mission_state.ai_steps[s];
+            st           = AiStep{};
+            st.kind      = l.kind;
             st.step_code = l.code;
             st.args[0]   = l.a1;
             st.args[1]   = l.a2;
@@ -189,16 +189,16 @@ void set_computer_players(MissionBuilder& b) {
     // An empty objective slot never blocks the win: it is stored done.
     for (Objective& o : mission_state.objectives)
         if (o.kind == OBJECTIVE_NONE) o.done = 1;
-    AiSettings& s         = mission_state.ai_settings;
-    s.player_count        = UBYTE(1 + rival_count(n));
-    s.agents_per_player   = n % 6 == 0 ? 8 : 4;
-    s.think_interval      = UBYTE(n % 4);
-    s.difficulty          = UBYTE(n <= 39 ? (n - 1) / 13 : 3);
-    s.extra_time_bomb     = n % 4 == 0 || n % 5 == 3;
-    s.extra_persuadertron = n % 5 == 0 || n % 5 == 2;
-    s.target_mask = UBYTE(kWantHumanAgents | (n % 3 == 0 ? kWantPolice : 0) |
-                          (n % 5 == 0 ? kWantComputerAgents : 0) |
-                          (n % 7 == 0 ? kWantCivilians | kWantGuards | kWantCriminals : 0));
+    AiSettings& s                      = mission_state.ai_settings;
+    s.player_count                     = UBYTE(1 + rival_count(n));
+    s.agents_per_player                = n % 6 == 0 ? 8 : 4;
+    s.think_interval                   = UBYTE(n % 4);
+    s.difficulty                       = UBYTE(n <= 39 ? (n - 1) / 13 : 3);
+    s.extra_time_bomb                  = n % 4 == 0 || n % 5 == 3;
+    s.extra_persuadertron              = n % 5 == 0 || n % 5 == 2;
+    s.target_mask                      = UBYTE(kWantHumanAgents | (n % 3 == 0 ? kWantPolice : 0) |
+                                               (n % 5 == 0 ? kWantComputerAgents : 0) |
+                                               (n % 7 == 0 ? kWantCivilians | kWantGuards | kWantCriminals : 0));
     static constexpr UBYTE kChoices[4] = {7, 0, WEAPON_UZI, WEAPON_LONG_RANGE};
     // Mission 1's hunters carry a short-reach weapon: they close in before they fire.
     s.weapon_choice = n == 1 ? UBYTE(WEAPON_FLAMER) : kChoices[n % 4];
