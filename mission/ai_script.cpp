@@ -57,11 +57,12 @@ const char* check_ai_script() {
     if (s.player_count > kAiPlayers || s.agents_per_player > kAiPlayers || s.difficulty > 3 ||
         s.weapon_choice >= kWeaponKinds)
         return "computer-player settings out of range";
+    for (const AiStep& step : m.ai_steps)
+        if (step.next >= kAiStepCount || step.parent >= kAiStepCount)
+            return "a computer-player step links outside the script";
     // Entry 0 runs too, when no step can be chosen.
     for (int i = 0; i < kAiStepCount; ++i) {
         const AiStep& step = m.ai_steps[i];
-        if (step.next >= kAiStepCount || step.parent >= kAiStepCount)
-            return "a computer-player step links outside the script";
         if (!parent_reaches_first(i))
             return "a computer-player step's chain never reaches its first step";
         if (step.kind == STEP_COMMAND && forbidden_command(step.step_code))

@@ -409,6 +409,12 @@ TEST_F(AiScript, TheLoaderRefusesScriptsThatLoopReloadOrReachPastThePlayers) {
         {"entry 0 in a chain", [] { step(0).parent = 5; }, false},
         {"a parent of itself", [] { step(9).parent = 9; }, true},
         {"a link outside", [] { step(9).next = 128; }, true},
+        {"a parent whose parent is outside",
+         [] {
+             step(3).parent = 4;
+             step(4).parent = 200;
+         },
+         true},
         {"start mission", [] { put_step(5, STEP_COMMAND, 0, 0, 0, CMD_START_MISSION); }, true},
         {"reset team", [] { put_step(5, STEP_COMMAND, 0, 0, 0, CMD_RESET_TEAM); }, true},
         {"squad start", [] { put_step(5, STEP_COMMAND, 0, 0, 0, CMD_SQUAD_START_MISSION); }, true},
