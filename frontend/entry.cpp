@@ -12,7 +12,7 @@
 #include "library/screen.h"
 #include "library/sound.h"
 #include "library/sprite.h"
-#include "mission/game_loop.h"
+#include "frontend/game_loop.h"
 #include "mission/state.h"
 
 #include "host/dos.h"

@@ -1,4 +1,4 @@
-// The game loop. Within a mission frame the order is fixed: input becomes a
+// A mission's frame loop. Within a frame the order is fixed: input becomes a
 // command before the commands run, all commands run before the world moves,
 // the world moves before anything is drawn, and the screen shows the picture
 // composed in the previous frame. Every machine of a network game runs the
@@ -34,22 +34,8 @@ constexpr UBYTE kKeyF10          = 0x44;
 constexpr int kLastFrameNumber   = 3;
 constexpr int kPaletteFrame      = 2;
 constexpr int kFirstServingFrame = 3;
-constexpr int kFrontEndQuit      = 1;
-
-bool f10_held() {
-    return KeyOn[kKeyF10] != 0;
-}
 
 // ---- Stand-ins for what is not built yet ------------------------------------
-// HOOK: until the front end exists, it starts single-player mission 1 once and
-// then quits.
-int front_end_passes = 0;
-int front_end_standin() {
-    if (front_end_passes++ != 0) return kFrontEndQuit;
-    mission_number = 1;
-    network_game   = 0;
-    return 0;
-}
 #if KALV_EDITION_B
 // HOOK: until edition B prepares its player slots, its first command (start
 // the mission) is carried out here, in the first frame.
@@ -68,14 +54,6 @@ void pace_frame() {
     const ULONG from = game_ticks;
     while (game_ticks == from)
         host_idle();
-}
-
-void start_campaign() {
-    front_end_passes = 0;
-#if !KALV_EDITION_B
-    new_game();
-#endif
-    // Edition B starts its own campaign here.
 }
 
 void prepare_players() {
@@ -131,18 +109,18 @@ void mission_frame(int frame_number) {
     pick_map_point();
 }
 
+} // namespace
+
 void run_mission() {
     prepare_players();
     int frame_number = 0;
-    while (!f10_held() && (mission_flags & kMissionRunning)) {
+    while (!KeyOn[kKeyF10] && (mission_flags & kMissionRunning)) {
         mission_frame(frame_number);
         if (frame_number < kLastFrameNumber) ++frame_number;
     }
     if (music_available) StopMusic();
     free_mission_files();
 }
-
-} // namespace
 
 void FrameHook() {}
 
@@ -152,17 +130,4 @@ void update_world() {
     // Items and firing, and effects, move here.
     update_objects();
     update_vehicles();
-}
-
-void game_loop() {
-    start_campaign();
-    while (front_end_standin() != kFrontEndQuit) {
-        run_mission();
-        if (f10_held()) continue; // dropped: no roster update, no result screens
-        MouseSwap = 1;
-        MouseOldW = 0;
-        return_team_to_cryo(local_player);
-        // The result screens show here.
-        if (f10_held()) return;
-    }
 }

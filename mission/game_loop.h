@@ -1,9 +1,9 @@
-// The top level of the game program once start-up is done: the front end and
-// missions in turn, and inside a mission the fixed sequence of one frame.
+// One mission, from its counters to its files freed, and inside it the fixed
+// sequence of one frame.
 #pragma once
 
-// Runs until the player quits.
-void game_loop();
+// Plays the prepared mission until its running bit clears or F10 is held.
+void run_mission();
 // One frame of the simulation: wind, people, items, effects, scenery
 // objects, vehicles, in that order.
 void update_world();
