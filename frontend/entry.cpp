@@ -4,6 +4,8 @@
 #include "frontend/entry.h"
 
 #include "frontend/campaign.h"
+#include "frontend/front_end.h"
+#include "frontend/game_loop.h"
 #include "frontend/load_tables.h"
 #include "library/files.h"
 #include "library/input.h"
@@ -12,7 +14,6 @@
 #include "library/screen.h"
 #include "library/sound.h"
 #include "library/sprite.h"
-#include "frontend/game_loop.h"
 #include "mission/state.h"
 
 #include "host/dos.h"
@@ -98,6 +99,7 @@ void wait_about_a_second() {
 }
 
 void shut_down() {
+    free_front_end_files();
     if (started.timer) ResetTimer();
     if (started.input) ResetInput();
     if (started.display) FreeAllData(display_files);
@@ -151,6 +153,9 @@ void set_defaults() {
     all_missions_cheat       = 0;
     fast_clock_cheat         = 0;
     debug_keys_cheat         = 0;
+    // The front end starts on the title, as when the program is loaded.
+    front_end_entry  = kEntryCold;
+    menu_palette_due = 0;
 }
 
 int kalv_main(int argc, char** argv) {

@@ -4,6 +4,8 @@
 #include "frontend/game_loop.h"
 
 #include "frontend/campaign.h"
+#include "frontend/front_end.h"
+#include "frontend/screens.h"
 #include "library/input.h"
 #include "library/pointer.h"
 #include "mission/game_loop.h"
@@ -17,18 +19,7 @@ bool f10_held() {
     return KeyOn[kKeyF10] != 0;
 }
 
-// HOOK: until the front end exists, it starts single-player mission 1 once and
-// then quits.
-int front_end_passes = 0;
-int front_end_standin() {
-    if (front_end_passes++ != 0) return 1;
-    mission_number = 1;
-    network_game   = 0;
-    return 0;
-}
-
 void start_campaign() {
-    front_end_passes = 0;
 #if !KALV_EDITION_B
     new_game();
 #endif
@@ -39,13 +30,19 @@ void start_campaign() {
 
 void game_loop() {
     start_campaign();
-    while (front_end_standin() == 0) {
+    while (run_front_end() == 0) {
         run_mission();
-        if (f10_held()) continue; // dropped: no roster update, no result screens
+        if (f10_held()) {
+            // Dropped: no roster update, no result screens. The front end comes
+            // back as from a return without debriefing (straight to the menu,
+            // or out at once while F10 is still held), never on the title.
+            front_end_entry = kEntryReturn;
+            continue;
+        }
         MouseSwap = 1;
         MouseOldW = 0;
         return_team_to_cryo(local_player);
-        // The result screens show here.
+        show_mission_result();
         if (f10_held()) return;
     }
 }

@@ -68,3 +68,9 @@ LoadFiles world_map_files[] = {
     {"data/mminlogo.dat", &mini_logos, nullptr, 0, 0, 0},
     {},
 };
+
+ULONG loaded_length(const LoadFiles* table, UBYTE* const* variable) {
+    for (const LoadFiles* e = table; e->Start != nullptr; ++e)
+        if (e->Start == variable) return *variable != nullptr ? e->SLength : 0;
+    return 0;
+}

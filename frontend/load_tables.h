@@ -29,3 +29,7 @@ extern UBYTE* region_masks;
 extern UBYTE* mini_logos;
 
 constexpr ULONG kFrontEndMapBytes = 85152;
+
+// The loaded length of the block a table entry put into `variable` (0 when
+// the table has no such entry or it is not loaded).
+ULONG loaded_length(const LoadFiles* table, UBYTE* const* variable);

@@ -13,3 +13,7 @@ KALV_PLACEHOLDER void net_leave(int) {}
 KALV_PLACEHOLDER SWORD net_get_player_count() {
     return 1;
 }
+KALV_PLACEHOLDER UBYTE net_available = 0;
+KALV_PLACEHOLDER UBYTE net_is_available() {
+    return net_available;
+}

@@ -12,3 +12,8 @@ UBYTE net_is_connected(int p);
 void net_leave(int p);
 // The number of machines in the game.
 SWORD net_get_player_count();
+
+// 1 when the NetBIOS set-up succeeded at start-up.
+extern UBYTE net_available;
+// Whether a network game can be offered.
+UBYTE net_is_available();

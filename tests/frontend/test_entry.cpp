@@ -216,13 +216,17 @@ class Entry : public ::testing::Test {
 };
 
 TEST_F(Entry, FatalErrorInTheGameLoopUndoesEveryThingStartUpInstalled) {
-    // Everything is installed when the first mission's game file turns out
-    // to be missing.
+    // Everything is installed when the front end's files turn out to be
+    // missing.
     const UBYTE mode   = bios_get_video_mode();
     const ULONG memory = TotalAllocation;
     testing::internal::CaptureStdout();
     EXPECT_EQ(run({"/s", "/d"}), 101);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "data/game01.dat not found\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "data/mspr-0-d.dat not found\ndata/mspr-0-d.tab not found\n"
+              "data/mfnt-0.dat not found\ndata/mfnt-0.tab not found\n"
+              "data/mlogos.dat not found\ndata/col01.dat not found\n"
+              "data/mselect.pal not found\n7 error(s) occured.exiting.\n");
     expect_machine_restored(mode);
     EXPECT_EQ(TotalAllocation, memory);
     EXPECT_EQ(WScreen, nullptr);

@@ -9,13 +9,16 @@
 #include "frontend/entry.h"
 #include "host/machine.h"
 #include "host/ports.h"
+#include "host/script.h"
 #include "host/video.h"
 #include "library/input.h"
+#include "library/screen.h"
 #include "library/sound.h"
 #include "mission/command.h"
 #include "mission/person.h"
 #include "mission/state.h"
 #include "mission/statistics.h"
+#include "tests/support/mission_road.h"
 #include "tests/support/world_run.h"
 
 #include <gtest/gtest.h>
@@ -39,7 +42,7 @@ constexpr int kWatchedSample = 1; // the sound request slot the watch fills
 struct Watch {
     // Actions, each at the first sample of the given frame.
     int f10_at         = kNever; // F10 goes down and stays down
-    bool f10_always    = false;  // F10 held from the program's start
+    bool f10_always    = false;  // F10 held from the front end's last closing animation on
     int leave_at       = kNever; // command 2 goes into the local record
     int request_at     = kNever; // a sound request is left in its slot
     int mark_roster_at = kNever; // the squad's roster health is marked
@@ -113,7 +116,11 @@ void first_sample_of(int k) {
 
 void watch_tick(uint64_t) {
     Watch& w = watch;
-    if (w.f10_always) KeyOn[kKeyF10] = 1;
+    // The front end has taken the road's last key and closes its last screen:
+    // F10 held from here on meets the mission before its first frame.
+    if (w.f10_always && host_clock() >= script_clock(kMissionRoadArrival - 20)) KeyOn[kKeyF10] = 1;
+    // Back in the front end after the mission: F10 quits it.
+    if (w.in_mission && ScreenMode == kScreenMcga) KeyOn[kKeyF10] = 1;
     const bool running = mission_flags & kMissionRunning;
     if (running) w.in_mission = true;
     if (!w.in_mission) return;
@@ -157,6 +164,10 @@ class GameLoop : public ::testing::Test {
     int run_main() {
         fs::current_path(world.install());
         host_reset(world.drive_c().string());
+        std::vector<ScriptEvent> road;
+        std::string error;
+        EXPECT_TRUE(script_parse(through_mission_road(""), road, error)) << error;
+        script_start(road);
         // What an earlier program left must not pass for this one's mission.
         mission_flags               = 0;
         mission_state.mission_ticks = 0;
@@ -168,6 +179,7 @@ class GameLoop : public ::testing::Test {
         argv.push_back(nullptr);
         const int code = kalv_main(int(args.size()), argv.data());
         host_add_device("game loop watch", nullptr, nullptr); // off
+        script_stop();
         fs::current_path(previous);
         return code;
     }

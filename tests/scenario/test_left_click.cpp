@@ -8,6 +8,7 @@
 #include "mission/state.h"
 #include "mission/view.h"
 #include "tests/support/main_in_process.h"
+#include "tests/support/mission_road.h"
 #include "tests/support/png_read.h"
 #include "tools/forge/maps.h"
 #include "tools/forge/missions.h"
@@ -116,7 +117,7 @@ TEST_F(LeftClick, TheSelectedAgentWalksToTheClickedPointsAndIsShownThere) {
     const std::string script = "1 mouse 320 200\n140 shot " + before + "\n" + click_at(150, first) +
                                "1200 shot " + middle + "\n" + click_at(1210, second) +
                                "4000 shot " + after + "\n4010 key 44 down\n";
-    ASSERT_EQ(run_main(script), 0);
+    ASSERT_EQ(run_main(through_mission_road(script)), 0);
 
     // The walk went to the point picked under the pointer, and ended there.
     const PersonRecord& agent = mission_state.people[0];

@@ -1,5 +1,6 @@
 // The game program run as a player runs it: from a copy of its install
 // directory in the forged world, headless, with an input script.
+#include "tests/support/mission_road.h"
 #include "tests/support/world_run.h"
 
 #include <gtest/gtest.h>
@@ -89,11 +90,12 @@ TEST_F(MainProgram, MissingDisplayFilesAreListedBeforeTheProgramEnds) {
 
 TEST_F(MainProgram, StartsRunsAndShutsDownCleanly) {
     // F10 held drops a mission and, at the end of its result, quits.
-    const ProgramRun r = run({"/s"}, "200 mouse 320 200\n210 button left down\n220 button left up\n"
-                                     "400 key 44 down\n");
+    const ProgramRun r =
+        run({"/s"}, through_mission_road("200 mouse 320 200\n210 button left down\n"
+                                         "220 button left up\n400 key 44 down\n"));
     EXPECT_EQ(r.exit_code, 0) << r.out;
     EXPECT_EQ(r.out, "");
-    const ProgramRun sound = run({}, "400 key 44 down\n");
+    const ProgramRun sound = run({}, through_mission_road("400 key 44 down\n"));
     EXPECT_EQ(sound.exit_code, 0) << sound.out;
 }
 
@@ -110,10 +112,10 @@ int wav_peak(const fs::path& wav) {
 
 TEST_F(MainProgram, AMissionIsHeardUnlessSoundIsSwitchedOff) {
     // A click sends the first agent walking; its steps are heard.
-    const std::string script = "200 mouse 420 260\n210 button left down\n220 button left up\n"
-                               "700 key 44 down\n";
-    const fs::path wav       = world.root() / "sound.wav";
-    const ProgramRun r       = run({}, script, "main", "wav:" + wav.string());
+    const std::string script = through_mission_road(
+        "200 mouse 420 260\n210 button left down\n220 button left up\n700 key 44 down\n");
+    const fs::path wav = world.root() / "sound.wav";
+    const ProgramRun r = run({}, script, "main", "wav:" + wav.string());
     EXPECT_EQ(r.exit_code, 0) << r.out;
     EXPECT_GT(wav_peak(wav), 500);
 

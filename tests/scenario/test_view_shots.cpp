@@ -11,6 +11,7 @@
 #include "mission/view.h"
 #include "tests/support/forged_view.h"
 #include "tests/support/map_memory.h"
+#include "tests/support/mission_road.h"
 #include "tests/support/png_read.h"
 #include "tests/support/work_block.h"
 #include "tests/support/world_run.h"
@@ -48,7 +49,7 @@ class ViewShots : public ::testing::Test {
     }
 
     int run_main(const std::string& script) {
-        return run_world_program(world, "main", {"/s"}, script).exit_code;
+        return run_world_program(world, "main", {"/s"}, through_mission_road(script)).exit_code;
     }
 };
 

@@ -9,14 +9,29 @@
 #include <sstream>
 #include <string>
 
+// The tick at which the road's mission starts, as the program's own clock
+// counts it.
+constexpr int kMissionRoadArrival = 796;
+
 struct MissionRoad {
     std::string events; // script lines, times from the program's start
     int arrival = 0;    // the tick by which the mission's first frame is shown
 };
 
-// Today `main` starts straight in mission 1.
+// From the title through the menus: a key ends the title, F2 (BEGIN MISSION)
+// opens the world map, Enter takes its briefing (mission 1), Enter accepts
+// the briefing and Enter accepts the team; the pointer then rests in the
+// middle of the screen, away from the edges that scroll the view. Each key
+// comes well after the animations before its screen, and a screen takes a
+// key only once.
 inline MissionRoad mission_road() {
-    return {"", 0};
+    return {"100 key 39 down\n110 key 39 up\n" // the title
+            "300 key 3c down\n310 key 3c up\n" // main menu: F2
+            "450 key 1c down\n460 key 1c up\n" // world map: BRIEF
+            "600 key 1c down\n610 key 1c up\n" // briefing: ACCEPT
+            "750 key 1c down\n760 key 1c up\n" // team: ACCEPT
+            "770 mouse 320 200\n",             // the pointer to the middle
+            kMissionRoadArrival};
 }
 
 // The road followed by `script`, whose times count from the mission's start;

@@ -1,0 +1,231 @@
+// run_front_end: loads the front end's files, plays the title or the return
+// animation, runs the screen machine until the player quits or a mission is
+// to be played, and says so on the way out.
+#include "frontend/front_end.h"
+
+#include "frontend/campaign.h"
+#include "frontend/load_tables.h"
+#include "frontend/screens.h"
+#include "frontend/text_table.h"
+#include "frontend/widgets.h"
+#include "library/files.h"
+#include "library/flic.h"
+#include "library/input.h"
+#include "library/pointer.h"
+#include "library/screen.h"
+#include "library/sound.h"
+#include "mission/statistics.h"
+
+#include "host/dpmi.h"
+#include "host/video.h"
+
+namespace {
+
+constexpr UBYTE kKeyF10         = 0x44;
+constexpr int kPointerSprite    = 63;
+constexpr ULONG kBackgroundAt   = 64000;
+constexpr ULONG kFlicColoursAt  = 128000;
+constexpr ULONG kFlicPaletteAt  = 132096;
+constexpr UBYTE kScreenDelay    = 5;
+constexpr UBYTE kTitleDelay     = 15;
+constexpr SLONG kLeavingY       = 190;
+constexpr SLONG kLeavingStep    = 16;
+constexpr int kTextLoggingOut   = 147;
+constexpr int kTextLoadingNet   = 148;
+constexpr int kTextLoadingGame  = 149;
+constexpr int kTextPleaseWait   = 51;
+constexpr SLONG kMapOutSample   = 2;
+constexpr SLONG kScreenUpSample = 1;
+
+// Sprites are stored at 320 x 200 sizes; the drawing works in 640 x 400 units.
+void relocate_and_double(UBYTE* table, UBYTE* table_end, UBYTE* data) {
+    auto* first = reinterpret_cast<Sprite*>(table);
+    auto* end   = reinterpret_cast<Sprite*>(table_end);
+    if (first == nullptr || end == nullptr) return;
+    RelocateSprites(first, end, ptr_to_lin(data));
+    for (Sprite* s = first; s < end; ++s) {
+        // A picture over 127 pixels cannot be told in a doubled byte: it is
+        // emptied rather than wrapped.
+        if (s->SWidth > 127 || s->SHeight > 127) s->SWidth = s->SHeight = 0;
+        s->SWidth  = UBYTE(s->SWidth * 2);
+        s->SHeight = UBYTE(s->SHeight * 2);
+    }
+}
+
+// What this call of the front end loaded, so that a fatal error frees
+// exactly that.
+bool files_loaded   = false;
+bool samples_loaded = false;
+
+void load_front_end() {
+    files_loaded = true; // a partly loaded table is freed on the way out too
+    LoadAllData(front_end_files);
+    if (effects_available && sample_data == nullptr) {
+        samples_loaded = true;
+        LoadAllData(front_end_sample_files);
+        PrepareSampleBank();
+    }
+    MouseSwap = 1;
+    MouseOldW = 0;
+    relocate_and_double(front_sprites, front_sprites_end, front_sprite_data);
+    relocate_and_double(front_font, front_font_end, front_font_data);
+    // The data files carry no end pointer in the table: their lengths do.
+    const SpriteTable sprites = front_sprite_table();
+    CheckSprites(const_cast<Sprite*>(sprites.first), sprites.end, front_sprite_data,
+                 front_sprite_data + loaded_length(front_end_files, &front_sprite_data),
+                 SpriteCoding::RowCoded);
+    CheckSprites(reinterpret_cast<Sprite*>(front_font), reinterpret_cast<Sprite*>(front_font_end),
+                 front_font_data,
+                 front_font_data + loaded_length(front_end_files, &front_font_data),
+                 SpriteCoding::RowCoded);
+    CurrentPointer = const_cast<Sprite*>(sprites.at(kPointerSprite));
+}
+
+void use_front_layout() {
+    if (ScreenMode != kScreenMcga) {
+        saved_screen_mode = ScreenMode;
+        ScreenMode        = kScreenMcga;
+        SetVideoMode(kBiosMcga);
+    }
+    TileCache        = WScreen + kBackgroundAt;
+    FlicColourBuffer = WScreen + kFlicColoursAt;
+    FlicPalette      = WScreen + kFlicPaletteAt;
+    PScreen          = lin_to_ptr(kVideoMemory);
+    LeftButton       = 0;
+    FlicFrameDelay   = kScreenDelay;
+}
+
+// Inkey holds the last byte from the keyboard: a make code (below 80h) once
+// a key went down; 0 before any key.
+bool any_key_or_click() {
+    return LeftButton || MLeftButton || (Inkey != 0 && Inkey < 0x80);
+}
+
+void play_title() {
+    FlicFrameDelay = kTitleDelay;
+    FlicFileName   = "data/mtitle.dat";
+    PlayFlic(1, 1, flic_cues_none);
+    while (!any_key_or_click())
+        WaitVbi();
+    FlicFrameDelay = kScreenDelay;
+}
+
+// The animation the front end opens with; returns the first screen.
+UBYTE play_entry() {
+    if (front_end_entry == kEntryMenu) return SCREEN_MAIN_MENU;
+    if (front_end_entry == kEntryCold) play_title();
+    PlaySample(kScreenUpSample);
+    FlicFileName = "data/mscrenup.dat";
+    PlayFlic(0, 1, flic_cues_none);
+    menu_palette_due = 1;
+    if (front_end_entry != kEntryAfterMission) return SCREEN_MAIN_MENU;
+    if (mission_flags & kMissionGameOver) {
+        front_end_entry = kEntryMenu;
+        return SCREEN_MAIN_MENU;
+    }
+    return SCREEN_DEBRIEF;
+}
+
+UBYTE run_world_map() {
+    MouseSwap          = 0;
+    const UBYTE result = FN_world_map();
+    MouseSwap          = 1;
+    PlaySample(kMapOutSample);
+    FlicFileName = "data/mmapout.dat";
+    PlayFlic(0, 0, flic_cues_none);
+    store_work_screen();
+    if (result == SCREEN_BRIEF || result == SCREEN_START_MISSION)
+        load_mission_text(mission_text, mission_number);
+    return result;
+}
+
+UBYTE run_restart() {
+#if !KALV_EDITION_B // edition B's front end starts its own campaign
+    new_game();
+    stash_state = 2; // no exchange with the network roster
+#endif
+    return SCREEN_MAIN_MENU;
+}
+
+UBYTE run_brief() {
+    network_game = 0;
+    return FN_brief(mission_text, front_sprite_table());
+}
+
+UBYTE run_nothing() {
+    return SCREEN_MAIN_MENU;
+}
+
+// One row per screen: the routine that runs it for one pass of the loop.
+using ScreenRun                            = UBYTE (*)();
+const ScreenRun kScreenRuns[kFrontScreens] = {
+    main_menu_frame, FN_configure, run_world_map,  FN_load_save, run_nothing,
+    run_restart,     run_nothing,  FN_team_select, FN_debrief,   run_brief,
+    run_nothing,     FN_research,  FN_multiplayer,
+};
+
+void print_leaving_text(int id, UBYTE target) {
+    const char* text          = text_of(id);
+    const SpriteTable sprites = front_sprite_table();
+    const SLONG x             = (640 - line_width(text, sprites, kFontLeaving, kFrontSpacing)) / 2;
+    print_text(text, x, kLeavingY, kLeavingStep, kFontLeaving, sprites, kFrontSpacing, 0, 0,
+               target);
+}
+
+UBYTE leave_front_end(UBYTE screen) {
+    const UBYTE quit = screen == SCREEN_QUIT;
+    MouseSwap        = 1;
+    MouseOldW        = 0;
+    if (quit) {
+        print_leaving_text(kTextLoggingOut, kToWorkScreen);
+        show_work_screen();
+    } else if (network_game) {
+        // The two texts alternate while the network join runs (the tick swaps
+        // their band between video memory and the work screen).
+        print_leaving_text(kTextLoadingNet, kToVideo);
+        print_leaving_text(kTextPleaseWait, kToWorkScreen);
+    } else {
+        print_leaving_text(kTextLoadingGame, kToWorkScreen);
+        show_work_screen();
+    }
+    free_front_end_files();
+    ScreenMode = saved_screen_mode;
+    return quit;
+}
+
+} // namespace
+
+void free_front_end_files() {
+    if (files_loaded) FreeAllData(front_end_files);
+    if (samples_loaded) FreeAllData(front_end_sample_files);
+    files_loaded = samples_loaded = false;
+}
+
+UBYTE run_front_end() {
+    load_front_end();
+    use_front_layout();
+    UBYTE screen = play_entry();
+    LeftButton   = 0;
+    open_screen(screen);
+    MouseSwap = 0;
+    while (screen != SCREEN_QUIT && screen != SCREEN_START_MISSION) {
+        if (KeyOn[kKeyF10]) {
+            screen = SCREEN_QUIT;
+            break;
+        }
+        const UBYTE previous = screen;
+        restore_work_screen();
+        const UBYTE result    = kScreenRuns[screen]();
+        const ScreenStep step = next_screen(screen, result, network_game);
+        network_game          = step.network_game;
+        screen                = step.next;
+        if (step.opening && screen != SCREEN_QUIT && screen != SCREEN_START_MISSION &&
+            screen != previous)
+            open_screen(screen);
+        FlicFrameDelay = kScreenDelay;
+        if (screen != SCREEN_QUIT && screen != SCREEN_START_MISSION) PlaceMouse();
+        show_work_screen();
+        RemoveMouse();
+    }
+    return leave_front_end(screen);
+}

@@ -1,0 +1,18 @@
+// The research screen.
+#include "frontend/front_end.h"
+#include "frontend/screens.h"
+#include "frontend/standin_screen.h"
+
+namespace {
+constexpr int kTitleResearch = 90;
+}
+
+// HOOK: until research is built, ACCEPT returns to team selection.
+KALV_PLACEHOLDER UBYTE FN_research() {
+    const StandinButton buttons[] = {kStandinAccept, kStandinMenu};
+    const UBYTE id = run_standin_screen(kTitleResearch, buttons, 2, "data/mresout.dat");
+    return id == kAcceptButton.id ? SCREEN_TEAM : SCREEN_MAIN_MENU;
+}
+
+// HOOK: filing a finished project away comes with research.
+KALV_PLACEHOLDER void close_research() {}
