@@ -5,6 +5,10 @@
 // every few milliseconds of clock time and mixes what is due. The WAV file so
 // holds exactly the virtual time of the run, from power-on; the SDL device is
 // fed through SDL_QueueAudio, kept a little ahead of the sound card.
+//
+// A chain of programs writes one WAV file: a parent closes it before a child
+// starts, the child goes on where it stopped and hands the position back.
+#include "host/chain.h"
 #include "host/machine.h"
 #include "host/machine_internal.h"
 
@@ -149,14 +153,45 @@ void audio_out_configure(const std::string& mode) {
     if (g_out.mode == Mode::Wav) g_out.wav_path = mode.substr(4);
 }
 
-void audio_out_close() {
+// Writes what is due up to now and closes the WAV file; where it stands.
+AudioPosition finish_wav() {
     host_remove_device("audio");
-    if (g_out.wav) {
-        if (g_out.mode == Mode::Wav) audio_tick(host_clock());
-        write_wav_header();
-        std::fclose(g_out.wav);
-        g_out.wav = nullptr;
+    if (!g_out.wav) return {};
+    audio_tick(host_clock());
+    write_wav_header();
+    std::fclose(g_out.wav);
+    g_out.wav = nullptr;
+    return {g_out.rate, g_out.frames, g_out.wav_bytes};
+}
+
+AudioPosition audio_out_suspend() {
+    return g_out.mode == Mode::Wav ? finish_wav() : AudioPosition{};
+}
+
+void audio_out_resume(const AudioPosition& at) {
+    if (g_out.mode != Mode::Wav || at.rate == 0 || g_out.wav) return;
+    g_out.wav = std::fopen(g_out.wav_path.c_str(), "r+b");
+    if (!g_out.wav) {
+        std::fprintf(stderr, "kalvorent: cannot go on with the audio file %s\n",
+                     g_out.wav_path.c_str());
+        g_out.mode = Mode::None;
+        return;
     }
+    // Trust the file over the record where they differ: never write past a gap.
+    std::fseek(g_out.wav, 0, SEEK_END);
+    const long size = std::ftell(g_out.wav);
+    const uint64_t held =
+        size > static_cast<long>(kWavHeaderSize) ? static_cast<uint64_t>(size) - kWavHeaderSize : 0;
+    g_out.rate      = at.rate;
+    g_out.frames    = at.frames;
+    g_out.wav_bytes = std::min(at.wav_bytes, held - held % 4);
+    if (size < static_cast<long>(kWavHeaderSize)) write_wav_header();
+    std::fseek(g_out.wav, static_cast<long>(kWavHeaderSize + g_out.wav_bytes), SEEK_SET);
+    host_add_device("audio", audio_tick, audio_next);
+}
+
+AudioPosition audio_out_close() {
+    AudioPosition at = audio_out_suspend();
     if (g_out.device) {
         SDL_CloseAudioDevice(g_out.device);
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -165,6 +200,7 @@ void audio_out_close() {
     }
     g_out.source = nullptr;
     g_out.mode   = Mode::None;
+    return at;
 }
 
 void host_set_audio_source(AudioSource source, int rate) {

@@ -25,14 +25,19 @@ class Backend {
     virtual void wait(uint64_t now, uint64_t until) = 0;
     // The video device has a new frame ready to be shown.
     virtual void frame_ready() = 0;
+    // A child program of the chain runs on this machine (sdl: it shows its own
+    // window, so this one is hidden meanwhile).
+    virtual void child_running(bool running) {}
 };
 
 // A window at 960 x 720; null with `error` set when SDL cannot open one.
 std::unique_ptr<Backend> backend_open_sdl(std::string& error);
 // The virtual machine. With a script path, the script is read and checked
-// (a bad script ends the run with a message); with `run_limit`, the run ends by
-// itself after a bounded virtual time.
-std::unique_ptr<Backend> backend_open_headless(const std::string& script, bool run_limit);
+// (a bad script ends the run with a message) and played from the event numbered
+// `first_event`; with `run_limit`, the run ends by itself after a bounded
+// virtual time, counted from the chain's power-on.
+std::unique_ptr<Backend> backend_open_headless(const std::string& script, bool run_limit,
+                                               uint64_t first_event = 0);
 
 // Mapping used by the sdl back end, kept apart from SDL so it can be tested.
 // The set-1 code of an SDL scan code number: low byte the code, 100h set for

@@ -13,7 +13,8 @@
 
 namespace {
 
-constexpr uint64_t kRunWithoutScript = 60 * kPitHz;      // one virtual minute
+// Enough for a whole intro and main's start after it.
+constexpr uint64_t kRunWithoutScript = 240 * kPitHz;
 constexpr uint64_t kRunAfterScript   = 10 * 60 * kPitHz; // ten after the last event
 constexpr int kTimedOutCode          = 124;              // as timeout(1) reports it
 
@@ -54,12 +55,12 @@ std::vector<ScriptEvent> load_script(const std::string& path) {
 
 class HeadlessBackend final : public Backend {
   public:
-    HeadlessBackend(const std::string& script, bool run_limit) {
+    HeadlessBackend(const std::string& script, bool run_limit, uint64_t first_event) {
         uint64_t last = 0;
-        if (!script.empty()) last = script_start(load_script(script));
+        if (!script.empty()) last = script_start(load_script(script), first_event);
         if (!run_limit) return;
         if (script.empty())
-            g_limit = {kRunWithoutScript, 0, "headless run ended after 60 virtual seconds"};
+            g_limit = {kRunWithoutScript, 0, "headless run ended after 240 virtual seconds"};
         else
             g_limit = {last + kRunAfterScript, kTimedOutCode,
                        "the program did not end within 10 virtual minutes after the input "
@@ -78,6 +79,7 @@ class HeadlessBackend final : public Backend {
 
 } // namespace
 
-std::unique_ptr<Backend> backend_open_headless(const std::string& script, bool run_limit) {
-    return std::make_unique<HeadlessBackend>(script, run_limit);
+std::unique_ptr<Backend> backend_open_headless(const std::string& script, bool run_limit,
+                                               uint64_t first_event) {
+    return std::make_unique<HeadlessBackend>(script, run_limit, first_event);
 }

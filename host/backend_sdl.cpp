@@ -196,6 +196,18 @@ class SdlBackend final : public Backend {
 
     void frame_ready() override { frame_ready_ = true; }
 
+    // One window at a time: the child's stands where this one stood.
+    void child_running(bool running) override {
+        if (!window_) return;
+        if (running) {
+            SDL_HideWindow(window_);
+        } else {
+            SDL_ShowWindow(window_);
+            SDL_RaiseWindow(window_);
+            frame_ready_ = true;
+        }
+    }
+
     void service(uint64_t now) {
         last_pump_ = now;
         SDL_Event e;

@@ -6,6 +6,7 @@
 // argument vector exactly as they were split, so ; & | > $ ` and quotes in
 // them mean nothing here. Only a regular executable file of the current
 // directory can be started: never one found through PATH, never a path.
+#include "host/chain.h"
 #include "host/dos.h"
 #include "host/dos_path.h"
 #include "host/machine.h"
@@ -20,8 +21,6 @@
 #include <cstdio>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -101,10 +100,18 @@ int spawn(const std::string& path, const std::string& dir, const std::vector<std
              0;
     // Whatever this program has printed comes before the child's output.
     std::fflush(nullptr);
+    // The child runs on this machine: it starts where the machine stands now,
+    // and this program resumes where the child leaves it.
+    ChainChild child;
+    ok        = ok && chain_open_child(child);
     pid_t pid = 0;
-    ok        = ok && posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ) == 0;
+    ok        = ok &&
+         posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), child.envp.data()) == 0;
     posix_spawn_file_actions_destroy(&actions);
-    return ok ? wait_for(pid) : -1;
+    chain_child_started(child);
+    const int code = ok ? wait_for(pid) : -1;
+    chain_close_child(child);
+    return code;
 }
 
 } // namespace

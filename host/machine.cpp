@@ -8,6 +8,7 @@
 #include "host/machine.h"
 
 #include "host/backend.h"
+#include "host/chain.h"
 #include "host/dos.h"
 #include "host/dpmi.h"
 #include "host/keyboard.h"
@@ -15,6 +16,7 @@
 #include "host/mouse.h"
 #include "host/pic.h"
 #include "host/pit.h"
+#include "host/script.h"
 #include "host/video.h"
 
 #include <pwd.h>
@@ -58,6 +60,9 @@ struct Machine {
     int device_count = 0;
     std::unique_ptr<Backend> backend;
     VideoSource video = nullptr;
+    AudioPosition paused_audio; // the WAV file's position while a child runs
+    bool off_code_set = false;  // switched off: the chain ends with `off_code`
+    int off_code      = 0;
 };
 
 Machine g;
@@ -111,12 +116,29 @@ void shutdown_at_exit() {
     host_shutdown();
 }
 
-// Power-on: the clock at 0 and every device of the machine in its first state.
-void power_on(std::unique_ptr<Backend> backend) {
+// Relative paths of the settings mean the first program's directory, in every
+// program of a chain.
+void resolve_paths(HostSettings& s) {
+    const std::string& base = chain_base_directory();
+    auto absolute           = [&base](std::string& path) {
+        if (!path.empty() && path[0] != '/') path = base + "/" + path;
+    };
+    absolute(s.script);
+    absolute(s.drive_c);
+    if (s.audio.starts_with("wav:")) {
+        std::string path = s.audio.substr(4);
+        absolute(path);
+        s.audio = "wav:" + path;
+    }
+}
+
+// Power-on: the clock at 0 (or where the parent of a chain left it) and every
+// device of the machine in its first state.
+void power_on(std::unique_ptr<Backend> backend, const ChainPosition* inherited) {
     g.backend  = std::move(backend);
     g.realtime = g.backend && g.backend->realtime();
     g.start    = SteadyClock::now();
-    g.now      = 0;
+    g.now      = inherited && !g.realtime ? inherited->clock : 0;
     g_cpu      = CpuState{};
     pic_reset();
     pit_reset();
@@ -179,6 +201,7 @@ const HostSettings& host_settings() {
             std::fprintf(stderr, "kalvorent: %s\n", error.c_str());
             std::exit(2);
         }
+        resolve_paths(g_settings);
     }
     return g_settings;
 }
@@ -202,16 +225,27 @@ void host_init() {
             std::fprintf(stderr, "kalvorent: KALV_SCRIPT is read by headless runs only\n");
         }
     }
-    if (!backend) backend = backend_open_headless(s.script, true);
-    power_on(std::move(backend));
+    const ChainPosition* inherited = chain_inherited();
+    if (!backend)
+        backend = backend_open_headless(s.script, true, inherited ? inherited->script_next : 0);
+    power_on(std::move(backend), inherited);
     audio_out_configure(g_settings.audio);
+    if (inherited) {
+        pit_continue(inherited->bios_ticks);
+        audio_out_resume(inherited->audio);
+    }
     std::atexit(shutdown_at_exit);
 }
 
 void host_shutdown() {
-    audio_out_close();
+    ChainPosition at;
+    at.clock       = g.now;
+    at.bios_ticks  = bios_tick_count();
+    at.script_next = script_position();
+    at.audio       = audio_out_close();
     g.backend.reset();
     g.realtime = false;
+    chain_hand_back(g.off_code_set, g.off_code, at);
 }
 
 void host_reset(const std::string& drive_c) {
@@ -228,7 +262,7 @@ void host_reset(const std::string& drive_c) {
         std::atexit(shutdown_at_exit);
     }
     dpmi_reset();
-    power_on(backend_open_headless("", false));
+    power_on(backend_open_headless("", false), nullptr);
     audio_out_configure("none");
     dos_reset();
     // The resets above entered the host; power-on is at clock 0 all the same.
@@ -237,6 +271,8 @@ void host_reset(const std::string& drive_c) {
 }
 
 [[noreturn]] void host_power_off(int code) {
+    g.off_code_set = true;
+    g.off_code     = code;
     host_shutdown();
     std::fflush(stdout);
     std::exit(code);
@@ -282,6 +318,33 @@ void host_advance(uint64_t clocks) {
         g.now = std::min(std::max(g.next_event, g.now + 1), target);
         host_service();
     }
+}
+
+// --- A child of the chain ---------------------------------------------------------
+
+ChainPosition host_chain_pause() {
+    host_poll();
+    ChainPosition at;
+    at.clock       = g.now;
+    at.bios_ticks  = bios_tick_count();
+    at.script_next = script_position();
+    at.audio       = audio_out_suspend();
+    g.paused_audio = at.audio;
+    if (g.backend) g.backend->child_running(true);
+    return at;
+}
+
+void host_chain_resume(const ChainPosition* back) {
+    if (g.backend) g.backend->child_running(false);
+    if (back == nullptr) {
+        audio_out_resume(g.paused_audio);
+        return;
+    }
+    if (!g.realtime) g.now = std::max(g.now, back->clock);
+    pit_continue(back->bios_ticks);
+    script_seek(back->script_next);
+    audio_out_resume(back->audio.rate ? back->audio : g.paused_audio);
+    host_reschedule();
 }
 
 // --- Interrupt flag and handlers -------------------------------------------------

@@ -2,6 +2,7 @@
 // host/ (and its tests) includes this header.
 #pragma once
 
+#include "host/chain.h"
 #include "host/machine.h"
 
 #include <cstdint>
@@ -52,9 +53,32 @@ bool host_grab_picture(std::vector<uint32_t>& pixels, int& width, int& height);
 
 // --- audio_out -----------------------------------------------------------------
 // Selects where the audio source goes: "none", "sdl" or "wav:PATH". Closing
-// writes what is due and finishes the file.
+// writes what is due and finishes the file, and says where the WAV file stands.
 void audio_out_configure(const std::string& mode);
-void audio_out_close();
+AudioPosition audio_out_close();
+// Around a child of the chain: the WAV file written up to now and closed, then
+// opened again to go on at the position the child handed back (or at the
+// parent's own, when none came back).
+AudioPosition audio_out_suspend();
+void audio_out_resume(const AudioPosition& at);
+
+// --- chain ---------------------------------------------------------------------
+// The machine stopped at the present for a child (window hidden, WAV closed),
+// then resumed where the child left it (null: nothing came back).
+ChainPosition host_chain_pause();
+void host_chain_resume(const ChainPosition* back);
+
+// --- script ----------------------------------------------------------------------
+// Index of the next event to play, and a jump to one (events before it are
+// taken as played by another program of the chain).
+uint64_t script_position();
+void script_seek(uint64_t next);
+
+// --- pit ---------------------------------------------------------------------------
+// The BIOS clock set as another program of the chain left it, the timer's next
+// tick taken from now, so that the time the machine ran elsewhere is owed no
+// ticks.
+void pit_continue(ULONG bios_ticks);
 
 // --- png -------------------------------------------------------------------------
 bool write_png(const std::string& path, const std::vector<uint32_t>& pixels, int width, int height);

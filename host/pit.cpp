@@ -171,6 +171,15 @@ ULONG bios_tick_count() {
     return read_bios_ticks();
 }
 
+void pit_continue(ULONG bios_ticks) {
+    write_bios_ticks(bios_ticks % kTicksPerDay);
+    const uint64_t now = host_clock();
+    if (g_pit.next_tick <= now)
+        g_pit.next_tick = now + period() - (now - g_pit.next_tick) % period();
+    g_pit.owed = 0;
+    host_reschedule();
+}
+
 void pit_reset() {
     g_pit           = Channel0{};
     g_pit.next_tick = host_clock() + period();

@@ -1,11 +1,13 @@
 // The input script: parsing, and playing it as a machine device.
 #include "host/script.h"
 
+#include "host/chain.h"
 #include "host/keyboard.h"
 #include "host/machine.h"
 #include "host/machine_internal.h"
 #include "host/mouse.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <utility>
@@ -105,10 +107,14 @@ void play(const ScriptEvent& e) {
         break;
     case ScriptKind::Mouse: mouse_feed_move(e.x, e.y); break;
     case ScriptKind::Button: mouse_feed_button(e.x, e.down); break;
-    case ScriptKind::Shot:
-        if (!host_screenshot(e.path))
-            std::fprintf(stderr, "kalvorent: cannot write the screenshot %s\n", e.path.c_str());
+    case ScriptKind::Shot: {
+        // Whichever program of a chain runs, a relative path means the same file.
+        const std::string path =
+            e.path.starts_with('/') ? e.path : chain_base_directory() + "/" + e.path;
+        if (!host_screenshot(path))
+            std::fprintf(stderr, "kalvorent: cannot write the screenshot %s\n", path.c_str());
         break;
+    }
     case ScriptKind::Exit: host_power_off(0);
     }
 }
@@ -155,11 +161,21 @@ bool script_parse(std::string_view text, std::vector<ScriptEvent>& events, std::
     return true;
 }
 
-uint64_t script_start(std::vector<ScriptEvent> events) {
+uint64_t script_start(std::vector<ScriptEvent> events, uint64_t first) {
     g_player.events = std::move(events);
-    g_player.next   = 0;
+    g_player.next   = std::min<uint64_t>(first, g_player.events.size());
     host_add_device("script", script_tick, script_next);
     return g_player.events.empty() ? 0 : script_clock(g_player.events.back().tick);
+}
+
+uint64_t script_position() {
+    return g_player.next;
+}
+
+void script_seek(uint64_t next) {
+    g_player.next =
+        std::max<uint64_t>(g_player.next, std::min<uint64_t>(next, g_player.events.size()));
+    host_reschedule();
 }
 
 void script_stop() {

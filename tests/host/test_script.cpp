@@ -185,7 +185,7 @@ TEST_F(ScriptPlay, BadScriptStopsWithItsLine) {
 }
 
 TEST_F(ScriptPlay, RunsEndByThemselves) {
-    EXPECT_EXIT(run_headless(""), ::testing::ExitedWithCode(0), "60 virtual seconds");
+    EXPECT_EXIT(run_headless(""), ::testing::ExitedWithCode(0), "240 virtual seconds");
     std::string path = write_script("kalv_noexit.txt", "72 key 1c down\n");
     EXPECT_EXIT(run_headless(path), ::testing::ExitedWithCode(124), "10 virtual minutes");
 }
