@@ -270,6 +270,12 @@ void host_reset(const std::string& drive_c) {
     host_reschedule();
 }
 
+[[noreturn]] void host_exit(int code) {
+    host_shutdown();
+    std::fflush(stdout);
+    std::exit(code);
+}
+
 [[noreturn]] void host_power_off(int code) {
     g.off_code_set = true;
     g.off_code     = code;

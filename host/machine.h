@@ -79,5 +79,8 @@ void host_set_audio_source(AudioSource source, int rate);
 bool host_screenshot(const std::string& path);
 
 // Switch the machine off: the program ends at once with `code`, after the back
-// end has written its files.
+// end has written its files; in a chain of programs every program ends so.
 [[noreturn]] void host_power_off(int code);
+// The program ends with `code` and the machine goes on: back to the program
+// that started it, if any (as a DOS program's exit returns to its parent).
+[[noreturn]] void host_exit(int code);

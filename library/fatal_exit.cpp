@@ -1,5 +1,6 @@
 // The one way out of the program after a fatal error: what start-up installed
-// is undone first (the program says how), then the machine is switched off.
+// is undone first (the program says how), then the program ends (the machine
+// goes on with the program that started it, if any).
 #include "library/files.h"
 
 #include "host/machine.h"
@@ -29,5 +30,5 @@ void FatalExit(int code) {
     }
     std::fflush(stdout);
     if (end_routine != nullptr) end_routine(code);
-    host_power_off(code);
+    host_exit(code);
 }
