@@ -138,6 +138,15 @@ TEST_F(Chain, SwitchingOffInAChildEndsTheWholeChain) {
     EXPECT_EQ(events(probe_lines(r.out)), expected) << r.out;
 }
 
+TEST_F(Chain, AProgramThatEndsReturnsToItsParent) {
+    std::filesystem::copy_file(temp.path() / "parent", temp.path() / "quitter");
+    ProgramRun r = run("45 key 30 down\n", {"parent", "1", "quitter", "quitter", "2"});
+    ASSERT_EQ(r.exit_code, 0) << r.out;
+    const std::vector<std::string> expected = {"parent start", "quitter start", "parent back-7",
+                                               "parent key-48", "parent end"};
+    EXPECT_EQ(events(probe_lines(r.out)), expected) << r.out;
+}
+
 TEST_F(Chain, AProgramNotOnTheHostHandsNothingBack) {
     write_file(temp.path() / "standin", std::string("#!/bin/sh\nexit 3\n"));
     std::filesystem::permissions(temp.path() / "standin", std::filesystem::perms::owner_all);

@@ -7,7 +7,8 @@
 // It starts the machine, feeds the WAV file SAMPLE in every sample, reads keys
 // for 30 ticks, runs CHILD (when given) through the command interpreter (in
 // DIR as the launcher does it: "cd DIR", the program, "cd .."), reads keys for
-// 30 ticks more and ends with code 0.
+// 30 ticks more and ends with code 0. A probe named "quitter" ends at once
+// with code 7 through host_exit, as a program's fatal end does.
 #include "host/host.h"
 
 #include <cstdio>
@@ -57,6 +58,7 @@ int main(int argc, char** argv) {
     host_init();
     host_set_audio_source(fill, 11025);
     say("start");
+    if (g_name == "quitter") host_exit(7);
     read_keys_for(30);
     if (argc > 3) {
         std::vector<std::string> args(argv + 4, argv + argc);
