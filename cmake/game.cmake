@@ -48,8 +48,12 @@ if(EXISTS ${CMAKE_SOURCE_DIR}/intro/main.cpp)
     endforeach()
 endif()
 
+# The launcher's modules form a library of their own, so that its tests link
+# them; its builds of the library's routines keep their names in a namespace.
 kalv_glob(LAUNCHER_SOURCES launcher)
 if(EXISTS ${CMAKE_SOURCE_DIR}/launcher/main.cpp)
-    add_executable(launcher ${LAUNCHER_SOURCES} ${CMAKE_SOURCE_DIR}/launcher/main.cpp)
-    target_link_libraries(launcher PRIVATE kalv_library)
+    add_library(kalv_launcher STATIC ${LAUNCHER_SOURCES})
+    target_link_libraries(kalv_launcher PUBLIC kalv_library)
+    add_executable(launcher ${CMAKE_SOURCE_DIR}/launcher/main.cpp)
+    target_link_libraries(launcher PRIVATE kalv_launcher)
 endif()
