@@ -167,6 +167,19 @@ TEST_F(AiControl, TheFirstWeaponIsRefilledEveryFrameAndADeadAgentEndsItsControll
     EXPECT_EQ(ctl.ai_state, AI_DEAD);
 }
 
+TEST_F(AiControl, AnUnarmedAgentHasNoReachAndNothingToRefill) {
+    PersonRecord* quarry = agent(0, 0, centre(11), centre(10));
+    AiController& ctl    = rival(kRival, 0, centre(10), centre(10), false);
+    EXPECT_EQ(ai_range(ctl.person), 0);
+    put_step(1, STEP_ATTACK_THING, handle_of(quarry));
+    for (int i = 0; i < 4; ++i)
+        think(ctl, 0);
+    // It follows, but with no reach it never fires.
+    EXPECT_EQ(ctl.person->state, PERSON_FOLLOW);
+    EXPECT_EQ(ctl.person->weapon, 0);
+    EXPECT_EQ(ctl.approach_sent, 1);
+}
+
 TEST_F(AiControl, WantedTargetsFollowTheClassAndOwnerOfThePerson) {
     struct Case {
         const char* what;

@@ -223,6 +223,13 @@ TEST_F(AiScript, EachKindOfStepEndsOnItsOwnCondition) {
              v->leader      = handle_of(c.person);
          },
          true},
+        {"persuade, target freed",
+         [](AiController& c, PersonRecord* v, VehicleRecord*) {
+             put_step(1, STEP_PERSUADE_THING, handle_of(v));
+             c.target_thing = handle_of(v);
+             v->type        = THING_FREE;
+         },
+         true},
         {"persuade, not yet",
          [](AiController& c, PersonRecord* v, VehicleRecord*) {
              put_step(1, STEP_PERSUADE_THING, handle_of(v));
@@ -303,6 +310,21 @@ TEST_F(AiScript, ObjectivesGoOneByOneAndNoneLeftEndsTheStep) {
     EXPECT_EQ(std::memcmp(&before, &command_records[kRival], sizeof before), 0);
     ctl.step = 1;
     EXPECT_EQ(step_complete(1, ctl, 0, kRival, ai_record(kRival)), 1);
+}
+
+TEST_F(AiScript, EntryZeroOnTheObjectivesWithNoStepToChooseNamesNoObjective) {
+    agent(0, 0, centre(40), centre(40)); // the local squad lives: entry 0 as it stands
+    AiController& ctl = rival(kRival, 0, centre(10), centre(10));
+    put_step(0, STEP_OBJECTIVES);
+    mission_state.objectives[0] = {0, OBJECTIVE_EVACUATE, 0, centre(20), centre(20), kFloor};
+    think(ctl, 0); // nothing to choose
+    EXPECT_EQ(ctl.step, 0);
+    EXPECT_EQ(ctl.index, kNoStep);
+    think(ctl, 0); // runs entry 0: no objective 255 is read, no walk is sent
+    EXPECT_EQ(ctl.person->state, PERSON_IDLE);
+    think(ctl, 0); // and it is complete: the chain of entry 0 ends
+    EXPECT_EQ(ctl.ai_state, AI_CHOOSE_STEP);
+    EXPECT_EQ(ctl.step, kNoStep);
 }
 
 TEST_F(AiScript, ATakeItemObjectiveIsOpenUntilTheAgentCarriesTheItem) {
