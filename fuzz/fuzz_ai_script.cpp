@@ -26,6 +26,7 @@ constexpr size_t kAiOffset = offsetof(MissionState, ai_settings);
 constexpr size_t kAiBytes  = sizeof(AiSettings) + sizeof(AiStep) * kAiStepCount;
 constexpr int kFrames      = 300;
 constexpr int kUpsetEvery  = 25; // frames between two rounds of killing and freeing
+constexpr int kCrowdKept   = 64; // persons beyond are taken out before the run
 
 const Bytes& base_image() {
     static const Bytes image = forge_game_image(kMission);
@@ -57,6 +58,14 @@ void deploy_local_squad() {
         slot.weapons[0]    = {49, WEAPON_UZI};
     }
     deploy_team(0, 2);
+}
+
+bool named(UWORD handle) {
+    for (const AiStep& step : mission_state.ai_steps)
+        if (step.args[0] == handle) return true;
+    for (const Objective& o : mission_state.objectives)
+        if (o.target == handle) return true;
+    return false;
 }
 
 // Kills or frees, in turns, the things that the steps' first arguments name.
@@ -103,6 +112,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         players[p].control        = p == 0 ? kControlHuman : kControlComputer;
     }
     std::memset(command_records, 0, sizeof command_records);
+    // A thinner crowd keeps a run of 300 frames quick: the players' persons
+    // and whoever the script or the objectives name stay.
+    for (int n = kCrowdKept; n < kPeopleCount; ++n) {
+        PersonRecord& q = mission_state.people[n];
+        if (q.type != THING_FREE && !named(handle_of(&q))) free_thing(reinterpret_cast<Thing*>(&q));
+    }
     set_end_pointers();
     set_wind_start();
     deploy_local_squad();
