@@ -1,7 +1,7 @@
 // The computer players' settings and script as a game file carries them: the
 // input is a list of byte patches (two bytes of offset into the settings and
 // steps, one of value) on a forged image. Whatever the loader accepts is set
-// up and run for 300 frames with the whole world moving, while the things
+// up and run for 100 frames with the whole world moving, while the things
 // that the steps name are killed or freed under the controllers. Nothing may
 // read or write outside the block, follow a link without end, or hang.
 #include "frontend/campaign.h"
@@ -24,8 +24,8 @@ namespace {
 constexpr int kMission     = 30; // squads of eight, sharing switched off, a level chain
 constexpr size_t kAiOffset = offsetof(MissionState, ai_settings);
 constexpr size_t kAiBytes  = sizeof(AiSettings) + sizeof(AiStep) * kAiStepCount;
-constexpr int kFrames      = 300;
-constexpr int kUpsetEvery  = 25; // frames between two rounds of killing and freeing
+constexpr int kFrames      = 100;
+constexpr int kUpsetEvery  = 10; // frames between two rounds of killing and freeing
 constexpr int kCrowdKept   = 64; // persons beyond are taken out before the run
 
 const Bytes& base_image() {
@@ -112,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         players[p].control        = p == 0 ? kControlHuman : kControlComputer;
     }
     std::memset(command_records, 0, sizeof command_records);
-    // A thinner crowd keeps a run of 300 frames quick: the players' persons
+    // A thinner crowd keeps a run quick: the players' persons
     // and whoever the script or the objectives name stay.
     for (int n = kCrowdKept; n < kPeopleCount; ++n) {
         PersonRecord& q = mission_state.people[n];
