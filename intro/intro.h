@@ -87,14 +87,12 @@ bool ReadFlicStream(int file, void* destination, ULONG n);
 
 // ---- The frame script -------------------------------------------------------
 
-#pragma pack(push, 1)
+// One row of the script (a table in the program, not a file format).
 struct ScriptCue {
     SWORD frame;  // -1 ends the script
     char command; // A E L M S T X, either case; others are skipped
     SLONG argument;
 };
-#pragma pack(pop)
-static_assert(sizeof(ScriptCue) == 7);
 
 constexpr int kScriptRows = 149;
 extern const ScriptCue intro_cues[kScriptRows + 1];
