@@ -11,20 +11,28 @@
 
 #include "host/video.h"
 #include "tests/library/test_sound_support.h"
-#include "tools/forge/intro_flic.h"
 #include "tools/forge/sprites_data.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 namespace intro_test {
 
 using sound_test::Bytes;
 
+// The animation of the forged world (the forge's own output; reading it is
+// quicker than forging it again in every test).
 inline const Bytes& forged_movie() {
-    static const Bytes file = forge_intro_movie().file;
+    static const Bytes file = [] {
+        std::ifstream in(std::string(KALV_BUILD_DIR) + "/world/kalvoren/data/intro.dat",
+                         std::ios::binary);
+        return Bytes(std::istreambuf_iterator<char>(in), {});
+    }();
     return file;
 }
 
