@@ -130,8 +130,11 @@ TEST_F(Combat, AnAttackerWithoutALineWaitsWhenItsTargetIsALevelApart) {
     PersonRecord* t = person(71, kClassAgent, centre(24), centre(20));
     move_thing(thing(t), t->x, t->y, SWORD(kFloor + 256));
     g->threat = handle_of(t);
+    g->speed  = 30;
+    move_x = g->x, move_y = g->y, move_z = g->z; // as the people loop loads them
     person_attack(g);
     EXPECT_EQ(g->state, PERSON_WAIT);
+    EXPECT_EQ(g->x, centre(20) + 30); // closed in one step first
 }
 
 TEST_F(Combat, HandlesOfTheWrongKindActAsNone) {
@@ -151,6 +154,7 @@ TEST_F(Combat, HandlesOfTheWrongKindActAsNone) {
     PersonRecord* g = person(72, kClassPolice, centre(24), centre(20), PERSON_ATTACK);
     carried(g, WEAPON_UZI, 40);
     g->threat = handle_of(car);
+    move_x = g->x, move_y = g->y, move_z = g->z;
     person_attack(g);
     EXPECT_EQ(g->state, PERSON_WAIT);
     // An observer whose hand names a vehicle holds nothing to fire.
