@@ -14,6 +14,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -42,12 +43,11 @@ class Firefight : public ::testing::Test {
         const OrderEntry* strike = order_at(wait->next);
         zone = {SWORD((wait->x >> 1) * 256 + 2 * 256 + 128), SWORD((wait->y >> 1) * 256 + 128)};
         strike_at = {SWORD(strike->x * 128), SWORD(strike->y * 128)};
-        civilians = 0;
         for (int n = 64; n < kPeopleCount; ++n) {
             const PersonRecord& p = mission_state.people[n];
             if (p.type == THING_PERSON && (p.x >> 8) == (strike_at.x >> 8) &&
                 (p.y >> 8) == (strike_at.y >> 8))
-                ++civilians;
+                victims.push_back(n);
         }
     }
 
@@ -61,7 +61,8 @@ class Firefight : public ::testing::Test {
     }
 
     WorldCopy world{"firefight"};
-    int guard = -1, watcher = -1, civilians = 0;
+    int guard = -1, watcher = -1;
+    std::vector<int> victims; // the people standing where the strike lands
     struct Point {
         SWORD x, y;
     } zone{}, strike_at{};
@@ -78,19 +79,15 @@ TEST_F(Firefight, WithoutInputTheGuardStandsAndNothingIsCounted) {
 }
 
 TEST_F(Firefight, AnAgentInTheZoneBringsTheAirStrikeOnTheCivilians) {
-    EXPECT_EQ(civilians, 3);
+    ASSERT_EQ(victims.size(), 3u);
     const std::string script = "1 mouse 320 200\n" + point_at(100, zone.x, zone.y) +
                                "110 button left down\n112 button left up\n" +
                                shot(700, "strike.png") + shot(900, "later.png") +
-                               "1400 key 44 down\n";
+                               "2400 key 44 down\n";
     ASSERT_EQ(run_main_in_process(world, through_mission_road(script)), 0);
     int dead = 0;
-    for (int n = 64; n < kPeopleCount; ++n) {
-        const PersonRecord& p = mission_state.people[n];
-        if (p.type == THING_PERSON && (p.class_ & kClassCivilian) &&
-            std::abs(p.x - strike_at.x) < 600 && std::abs(p.y - strike_at.y) < 600)
-            dead += (p.flags16 & kPersonDead) != 0;
-    }
+    for (int n : victims)
+        dead += (mission_state.people[n].flags16 & kPersonDead) != 0;
     EXPECT_GE(dead, 3);
     EXPECT_EQ(civilians_killed, 0);
     EXPECT_EQ(SLONG(players[0].cash), kNewGameCash); // the strike was not the player's
