@@ -107,7 +107,7 @@ void mission_frame(int frame_number) {
     scroll_by_pointer(SWORD(MMouseX), SWORD(MMouseY));
     draw_map_view();
     draw_things();
-    // The mission panel is drawn here.
+    draw_mission_panel();
     pick_map_point();
 }
 
