@@ -12,10 +12,9 @@
 #include "mission/person_driver.h"
 #include "mission/person_step.h"
 #include "mission/positional_sound.h"
+#include "mission/scanner.h"
 #include "mission/state.h"
 #include "mission/weapons.h"
-
-__attribute__((weak)) SWORD scanner_wave = -1;
 
 namespace {
 

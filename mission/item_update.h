@@ -15,10 +15,6 @@ EffectRecord* spawn_projectile(SWORD x, SWORD y, SWORD z, UBYTE angle, UBYTE pit
 // use it up (a time bomb goes off).
 void apply_item_hits(ItemRecord* item);
 
-// In network play, the charge wave the local player's scanner shows.
-// HOOK: defined weakly here until the scanner defines it.
-extern SWORD scanner_wave;
-
 // The animation that an item plays while not in use.
 UWORD item_ground_anim(UBYTE kind);
 
