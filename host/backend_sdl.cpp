@@ -210,9 +210,15 @@ class SdlBackend final : public Backend {
 
     void service(uint64_t now) {
         last_pump_ = now;
+        now_       = now;
+        sdl_now_   = SDL_GetTicks();
         SDL_Event e;
         while (SDL_PollEvent(&e))
             handle(e);
+        if (!pointer_seen_ && SDL_GetMouseFocus() == window_) {
+            pointer_seen_ = true;
+            pointer_from_state();
+        }
         uint64_t since = now - last_show_;
         if ((frame_ready_ && since >= kFrameGap) || since >= kShowEvery) show(now);
     }
@@ -220,35 +226,56 @@ class SdlBackend final : public Backend {
     uint64_t next() const { return last_pump_ + kPumpEvery; }
 
   private:
-    void key(SDL_Scancode scancode, bool down) {
+    // The host clock at which an event of SDL's millisecond clock happened.
+    uint64_t typed_at(Uint32 timestamp) const {
+        Uint32 age_ms = std::min<Uint32>(sdl_now_ - timestamp, 1000); // wraps correctly
+        uint64_t age  = uint64_t{age_ms} * kPitHz / 1000;
+        return now_ > age ? now_ - age : 0;
+    }
+
+    void key(SDL_Scancode scancode, bool down, uint64_t typed) {
         int code = sdl_scancode_to_set1(scancode);
         if (!code) return;
         held_[scancode] = down;
-        if (code & kGrey) kbd_feed(0xE0);
-        kbd_feed(static_cast<UBYTE>((code & 0x7F) | (down ? 0 : 0x80)));
+        if (code & kGrey) kbd_feed_typed(0xE0, typed);
+        kbd_feed_typed(static_cast<UBYTE>((code & 0x7F) | (down ? 0 : 0x80)), typed);
     }
 
     // Keys and buttons held while the window loses the focus would stay down
     // for the program for ever.
     void release_all() {
         for (int s = 0; s < SDL_NUM_SCANCODES; ++s)
-            if (held_[s]) key(static_cast<SDL_Scancode>(s), false);
+            if (held_[s]) key(static_cast<SDL_Scancode>(s), false, now_);
         mouse_feed_button(0, false);
         mouse_feed_button(1, false);
     }
 
+    // The picture is shown at the renderer's output size, which is larger
+    // than the window's size on a high-density screen; SDL reports the pointer
+    // in window units.
     void pointer(int wx, int wy) {
         int w = 0, h = 0, x = 0, y = 0;
         SDL_GetWindowSize(window_, &w, &h);
-        window_to_logical(letterbox(w, h), wx, wy, x, y);
+        int pic_w = texture_w_ ? texture_w_ : 640, pic_h = texture_h_ ? texture_h_ : 480;
+        window_to_logical(letterbox(w, h), pic_w, pic_h, wx, wy, x, y);
         mouse_feed_move(x, y);
+    }
+
+    // Where the real pointer is when it is over the window: at start-up it
+    // may be there already and not move for a while.
+    void pointer_from_state() {
+        int wx = 0, wy = 0;
+        SDL_GetMouseState(&wx, &wy);
+        pointer(wx, wy);
     }
 
     void handle(const SDL_Event& e) {
         switch (e.type) {
         case SDL_QUIT: host_power_off(0);
         case SDL_KEYDOWN:
-        case SDL_KEYUP: key(e.key.keysym.scancode, e.type == SDL_KEYDOWN); break;
+        case SDL_KEYUP:
+            key(e.key.keysym.scancode, e.type == SDL_KEYDOWN, typed_at(e.key.timestamp));
+            break;
         case SDL_MOUSEMOTION: pointer(e.motion.x, e.motion.y); break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
@@ -261,6 +288,7 @@ class SdlBackend final : public Backend {
         }
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) release_all();
+            if (e.window.event == SDL_WINDOWEVENT_ENTER) pointer_from_state();
             frame_ready_ = true;
             break;
         default: break;
@@ -299,7 +327,10 @@ class SdlBackend final : public Backend {
     std::vector<uint32_t> pixels_;
     std::bitset<SDL_NUM_SCANCODES> held_;
     bool frame_ready_   = true;
+    bool pointer_seen_  = false;
     uint64_t last_pump_ = 0;
+    uint64_t now_       = 0; // the host clock of this pump
+    Uint32 sdl_now_     = 0; // and SDL's
     uint64_t last_show_ = 0;
 };
 
@@ -329,9 +360,29 @@ ViewRect letterbox(int win_w, int win_h) {
     return {0, (win_h - h) / 2, win_w, h};
 }
 
-void window_to_logical(const ViewRect& view, int wx, int wy, int& x, int& y) {
-    x = std::clamp(static_cast<int>(static_cast<int64_t>(wx - view.x) * 640 / view.w), 0, 639);
-    y = std::clamp(static_cast<int>(static_cast<int64_t>(wy - view.y) * 400 / view.h), 0, 399);
+void window_to_logical(const ViewRect& view, int pic_w, int pic_h, int wx, int wy, int& x, int& y) {
+    // Where the 400 logical rows lie in each picture the video device shows.
+    struct Geometry {
+        int width, height, top, rows;
+    };
+    static constexpr Geometry kPictures[] = {
+        {320, 200, 0, 200},  // mode 13h
+        {640, 480, 40, 400}, // mode 12h: 40 rows above, 40 below
+    };
+    Geometry g{pic_w, pic_h, 0, std::max(pic_h, 1)};
+    for (const Geometry& known : kPictures)
+        if (known.width == pic_w && known.height == pic_h) g = known;
+    // A window pixel shows the picture pixel under its middle, as the
+    // renderer's scaling samples it: picture row = (wy - view.y + 1/2) *
+    // height / h, logical row = (picture row - top) * 400 / rows, in one
+    // division rounded down.
+    const int64_t w = std::max(view.w, 1), h = std::max(view.h, 1);
+    const int64_t num = ((static_cast<int64_t>(wy) - view.y) * 2 + 1) * g.height - 2 * g.top * h;
+    const int64_t den = 2 * static_cast<int64_t>(g.rows) * h;
+    const int64_t ly  = num >= 0 ? num * 400 / den : -1;
+    const int64_t lx  = ((static_cast<int64_t>(wx) - view.x) * 2 + 1) * 640 / (2 * w);
+    x = static_cast<int>(std::clamp<int64_t>(lx, 0, 639));
+    y = static_cast<int>(std::clamp<int64_t>(ly, 0, 399));
 }
 
 std::unique_ptr<Backend> backend_open_sdl(std::string& error) {
