@@ -160,7 +160,15 @@ class SdlBackend final : public Backend {
             error = SDL_GetError();
             return false;
         }
-        video_  = true;
+        video_ = true;
+        // Without a display SDL falls back to drivers that show nothing; a
+        // window nobody sees would run until killed.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        for (const char* unseen : {"offscreen", "dummy"})
+            if (driver && SDL_strcasecmp(driver, unseen) == 0) {
+                error = std::string("no display; SDL offers only its \"") + driver + "\" driver";
+                return false;
+            }
         window_ = SDL_CreateWindow("Kalvorent", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    kWindowWidth, kWindowHeight, SDL_WINDOW_RESIZABLE);
         if (window_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
