@@ -1,7 +1,11 @@
 // The sdl back end: a resizable window showing the picture at 4:3, the real
 // clock, the keyboard as set-1 scan codes and the mouse in the logical
 // 640 x 400 space. SDL is pumped on the program's thread, from a machine
-// device that comes due about every millisecond.
+// device that comes due every few milliseconds, and whenever the program
+// waits: a busy wait sleeps until the machine's next event or until SDL has
+// one. The picture is presented only when it changed (or the window was
+// exposed or resized), and not at all while the window is minimised, so a
+// game at rest costs next to nothing.
 #include "host/backend.h"
 
 #include "host/keyboard.h"
@@ -20,9 +24,10 @@ namespace {
 
 constexpr int kWindowWidth    = 960;
 constexpr int kWindowHeight   = 720;
-constexpr uint64_t kPumpEvery = kPitHz / 1000; // about 1 ms
-constexpr uint64_t kShowEvery = kPitHz / 60;   // without a frame from the video device
-constexpr uint64_t kFrameGap  = kPitHz / 120;  // at most this often for its frames
+constexpr uint64_t kPumpEvery = kPitHz / 200; // about 5 ms while the program is busy
+constexpr uint64_t kShowEvery = kPitHz / 60;  // a look at the picture without a frame signal
+constexpr uint64_t kFrameGap  = kPitHz / 120; // at most this often for its frames
+constexpr uint64_t kPitPerMs  = kPitHz / 1000;
 constexpr int kGrey           = 0x100;         // sent with an E0h prefix
 
 struct KeyMap {
@@ -197,8 +202,22 @@ class SdlBackend final : public Backend {
 
     bool realtime() const override { return true; }
 
+    // Sleeps until `until`, or until SDL has an event for the window, which
+    // is then handled at once. SDL waits in whole milliseconds; the rest of a
+    // millisecond is slept plainly.
     void wait(uint64_t now, uint64_t until) override {
-        uint64_t clocks = std::min(until - now, kPumpEvery);
+        if (until <= now) return;
+        const uint64_t clocks = until - now;
+        if (clocks >= kPitPerMs) {
+            const int ms = int(std::min<uint64_t>(clocks / kPitPerMs, 1000));
+            SDL_Event e;
+            if (SDL_WaitEventTimeout(&e, ms)) {
+                now_     = now;
+                sdl_now_ = SDL_GetTicks();
+                handle(e);
+            }
+            return;
+        }
         std::this_thread::sleep_for(std::chrono::microseconds(clocks * 1000000 / kPitHz));
     }
 
@@ -294,9 +313,27 @@ class SdlBackend final : public Backend {
             mouse_feed_button(button, e.type == SDL_MOUSEBUTTONDOWN);
             break;
         }
-        case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) release_all();
-            if (e.window.event == SDL_WINDOWEVENT_ENTER) pointer_from_state();
+        case SDL_WINDOWEVENT: window_event(e.window.event); break;
+        default: break;
+        }
+    }
+
+    // Presents the picture when it differs from the one shown last, or when
+    // the window needs it drawn again.
+    void window_event(Uint8 event) {
+        switch (event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST: release_all(); break;
+        case SDL_WINDOWEVENT_ENTER: pointer_from_state(); break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN: minimised_ = true; break;
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            minimised_ = false;
+            redraw_    = true;
             frame_ready_ = true;
             break;
         default: break;
@@ -306,8 +343,12 @@ class SdlBackend final : public Backend {
     void show(uint64_t now) {
         last_show_   = now;
         frame_ready_ = false;
+        if (minimised_) return;
         int w = 0, h = 0;
         host_grab_picture(pixels_, w, h);
+        if (!redraw_ && w == texture_w_ && h == texture_h_ && pixels_ == shown_) return;
+        redraw_ = false;
+        shown_  = pixels_;
         if (!texture_ || w != texture_w_ || h != texture_h_) {
             if (texture_) SDL_DestroyTexture(texture_);
             texture_   = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
@@ -333,6 +374,9 @@ class SdlBackend final : public Backend {
     SDL_Texture* texture_   = nullptr;
     int texture_w_ = 0, texture_h_ = 0;
     std::vector<uint32_t> pixels_;
+    std::vector<uint32_t> shown_; // what the window shows now
+    bool redraw_    = true;       // the window needs the picture drawn again
+    bool minimised_ = false;
     std::bitset<SDL_NUM_SCANCODES> held_;
     bool frame_ready_   = true;
     bool pointer_seen_  = false;
