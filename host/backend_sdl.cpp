@@ -25,7 +25,6 @@ namespace {
 constexpr int kWindowWidth    = 960;
 constexpr int kWindowHeight   = 720;
 constexpr uint64_t kPumpEvery = kPitHz / 200; // about 5 ms while the program is busy
-constexpr uint64_t kShowEvery = kPitHz / 60;  // a look at the picture without a frame signal
 constexpr uint64_t kFrameGap  = kPitHz / 120; // at most this often for its frames
 constexpr uint64_t kPitPerMs  = kPitHz / 1000;
 constexpr int kGrey           = 0x100;         // sent with an E0h prefix
@@ -246,8 +245,7 @@ class SdlBackend final : public Backend {
             pointer_seen_ = true;
             pointer_from_state();
         }
-        uint64_t since = now - last_show_;
-        if ((frame_ready_ && since >= kFrameGap) || since >= kShowEvery) show(now);
+        if (frame_ready_ && now - last_show_ >= kFrameGap) show(now);
     }
 
     uint64_t next() const { return last_pump_ + kPumpEvery; }

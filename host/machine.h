@@ -69,8 +69,8 @@ void host_reschedule();
 // nothing is shown (then the screen is black).
 using VideoSource = bool (*)(std::vector<uint32_t>& pixels, int& width, int& height);
 void host_set_video_source(VideoSource source);
-// The video device has completed a frame: the sdl back end shows it soon
-// (otherwise it shows the picture at about 60 Hz).
+// The picture may have changed (the video device says so at a retrace): the
+// sdl back end shows it soon, if it did. Nothing else makes it present.
 void host_frame_ready();
 // The sound source mixes `frames` stereo 16-bit frames at `rate` Hz.
 using AudioSource = void (*)(int16_t* out, int frames);

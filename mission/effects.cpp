@@ -3,7 +3,7 @@
 // routine replaces it wherever it is defined.
 #include "mission/effects.h"
 
-#define KALV_PLACEHOLDER __attribute__((weak))
+#include "kalv/placeholder.h"
 
 KALV_PLACEHOLDER UWORD air_strike(SWORD, SWORD) {
     return 168;

@@ -3,7 +3,7 @@
 // defined.
 #include "mission/item_update.h"
 
-#define KALV_PLACEHOLDER __attribute__((weak))
+#include "kalv/placeholder.h"
 
 KALV_PLACEHOLDER EffectRecord* spawn_projectile(SWORD, SWORD, SWORD, UBYTE, UBYTE, UBYTE, UWORD,
                                                 UBYTE) {

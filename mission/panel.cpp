@@ -12,7 +12,7 @@
 #include "mission/mission_input.h"
 #include "mission/view.h"
 
-#define KALV_PLACEHOLDER __attribute__((weak))
+#include "kalv/placeholder.h"
 
 KALV_PLACEHOLDER void setup_mission_screen() {
     LeftButton      = 0;

@@ -3,7 +3,7 @@
 // replace them wherever they are defined.
 #include "mission/person_combat.h"
 
-#define KALV_PLACEHOLDER __attribute__((weak))
+#include "kalv/placeholder.h"
 
 KALV_PLACEHOLDER void person_hit_by_beam(PersonRecord*) {}
 KALV_PLACEHOLDER void person_hit_by_bullet(PersonRecord*) {}
