@@ -13,11 +13,14 @@
 #include "host/mouse.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
+#include <link.h>
 
 #include <algorithm>
 #include <array>
 #include <bitset>
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 namespace {
@@ -153,6 +156,50 @@ constexpr std::array<int, SDL_NUM_SCANCODES> kKeyTable = [] {
 class SdlBackend;
 SdlBackend* g_sdl = nullptr;
 
+// Xlib's own handler of protocol errors ends the process at once, and a
+// window destroyed from outside brings such errors (the next request on it
+// fails), or worse, a crash in the renderer. Ours notes the error; the next
+// pump ends the program as the close button does. Xlib is reached by name,
+// as SDL has loaded it, so that no X header is needed; only the field of the
+// error record that the message shows is read.
+struct XErrorRecord {
+    int type;
+    void* display;
+    unsigned long resource;
+    unsigned long serial;
+    unsigned char error_code;
+};
+using XErrorHandlerFn    = int (*)(void*, XErrorRecord*);
+using XSetErrorHandlerFn = XErrorHandlerFn (*)(XErrorHandlerFn);
+int g_x_error = 0; // the first X error's code, 0 for none
+
+int note_x_error(void*, XErrorRecord* e) {
+    if (g_x_error == 0) g_x_error = e && e->error_code ? e->error_code : -1;
+    return 0;
+}
+
+void catch_x_errors() {
+    if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") != 0) return;
+    auto set = reinterpret_cast<XSetErrorHandlerFn>(dlsym(RTLD_DEFAULT, "XSetErrorHandler"));
+    if (set) set(note_x_error);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// Leak reports name a library only while it is loaded; SDL unloads the ones
+// it opened (the GL driver among them) before the report. Pinning what is
+// loaded when the window goes lets the suppressions below name them.
+void keep_libraries_loaded() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (info->dlpi_name && info->dlpi_name[0]) dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
+#else
+void keep_libraries_loaded() {}
+#endif
+
 void sdl_tick(uint64_t now);
 uint64_t sdl_next(uint64_t now);
 
@@ -182,6 +229,7 @@ class SdlBackend final : public Backend {
             return false;
         }
         SDL_ShowCursor(SDL_DISABLE); // the program draws its own pointer
+        catch_x_errors();
         g_sdl = this;
         host_add_device("sdl", sdl_tick, sdl_next);
         return true;
@@ -191,6 +239,12 @@ class SdlBackend final : public Backend {
         if (g_sdl == this) {
             host_remove_device("sdl");
             g_sdl = nullptr;
+        }
+        keep_libraries_loaded();
+        if (g_x_error != 0) {
+            // The window is gone: what SDL would tear down on it fails. The
+            // process ends now; nothing of the window outlives it.
+            return;
         }
         if (texture_) SDL_DestroyTexture(texture_);
         if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -235,6 +289,10 @@ class SdlBackend final : public Backend {
     }
 
     void service(uint64_t now) {
+        if (g_x_error != 0) {
+            std::fprintf(stderr, "kalvorent: the window is gone (X error %d); ending\n", g_x_error);
+            host_power_off(0);
+        }
         last_pump_ = now;
         now_       = now;
         sdl_now_   = SDL_GetTicks();
@@ -440,3 +498,29 @@ std::unique_ptr<Backend> backend_open_sdl(std::string& error) {
     if (!backend->open(error)) return nullptr;
     return backend;
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+// The leak checker of the sanitized builds ignores what libraries outside the
+// project keep until the process ends (the D-Bus link, the GL driver, X and
+// Wayland); leaks of our own code still fail a run.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n"
+           "leak:libGLX_mesa.so\n"
+           "leak:libGL.so\n"
+           "leak:libGLX.so\n"
+           "leak:libGLdispatch.so\n"
+           "leak:libEGL\n"
+           "leak:_dri.so\n"
+           "leak:libgallium\n"
+           "leak:libLLVM\n"
+           "leak:libdrm\n"
+           "leak:libX11.so\n"
+           "leak:libxcb\n"
+           "leak:libwayland\n"
+           "leak:libdecor\n"
+           "leak:libxkbcommon\n"
+           "leak:libfontconfig\n"
+           "leak:libpulse\n"
+           "leak:libasound\n";
+}
+#endif

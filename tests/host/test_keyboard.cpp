@@ -286,6 +286,7 @@ TEST(SdlKeys, MapToSetOneCodes) {
         {84, 0x135},  // keypad divide
         {58, 0x3B},   // F1
         {69, 0x58},   // F12
+        {100, 0x56},  // the extra key of ISO keyboards, beside left shift
         {72, 0},      // pause: not sent
         {0, 0},       {-1, 0}, {100000, 0},
     };

@@ -49,6 +49,14 @@ Bytes pixels(size_t n, uint32_t seed) {
     return b;
 }
 
+// A `period`-byte pattern repeated.
+Bytes pattern(size_t n, size_t period) {
+    Bytes b(n);
+    for (size_t i = 0; i < n; i++)
+        b[i] = uint8_t(i % period * 7 + 1);
+    return b;
+}
+
 Bytes concat(std::initializer_list<Bytes> parts) {
     Bytes out;
     for (const auto& p : parts)
@@ -74,6 +82,9 @@ std::vector<Sample> samples() {
         {"mixed", concat({text(20000, 4), noise(9000, 5), Bytes(3000, 7), pixels(20000, 6)}), true},
         // Saves much early, then loses a little: in place needs a leeway.
         {"saving_then_noise", concat({Bytes(60000, 1), noise(70000, 8)}), true},
+        // The same with matches 24 bytes back, copied eight bytes at a time:
+        // in place, the last copy must not run on into the input still unread.
+        {"pattern_then_noise", concat({pattern(60000, 24), noise(70000, 18)}), true},
         {"multi_chunk",
          concat({text(90000, 9), pixels(90000, 10), noise(40000, 11), text(50000, 12)}), true},
     };
