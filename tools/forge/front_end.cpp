@@ -1,5 +1,6 @@
 // The front end's own files: the logo sheet of the corporations (40 logos of
-// 32 x 32 bytes, each its own shape) and the mission texts.
+// 32 x 32 bytes, each its own shape), its small copy for the world map (16 x
+// 16) and the mission texts.
 #include "tools/forge/forge.h"
 
 #include <cstdio>
@@ -136,10 +137,24 @@ Bytes as_bytes(const std::string& text) {
     return Bytes(text.begin(), text.end());
 }
 
+// The world map's small logos (16 x 16): each 2 x 2 block of the big logo
+// is set when any of its pixels is.
+Bytes forge_mini_logos() {
+    constexpr int kMini = kLogoSide / 2;
+    Bytes sheet(size_t(kLogos * kMini * kMini), 0);
+    for (int n = 0; n < kLogos; ++n)
+        for (int y = 0; y < kMini; ++y)
+            for (int x = 0; x < kMini; ++x)
+                if (logo_pixel(n, 2 * x, 2 * y) || logo_pixel(n, 2 * x + 1, 2 * y + 1))
+                    sheet[size_t((n * kMini + y) * kMini + x)] = 1;
+    return sheet;
+}
+
 } // namespace
 
 FORGE_STEP(front_end, 120) {
     ctx.write_both("data/mlogos.dat", forge_logos());
+    ctx.write_both("data/mminlogo.dat", forge_mini_logos(), true);
     for (int m = 1; m <= kMissions; ++m)
         for (int language = 0; language < 3; ++language) {
             char name[32];

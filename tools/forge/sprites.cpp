@@ -67,6 +67,18 @@ Picture front_arrow(bool right, int colour) {
     return p;
 }
 
+// The world map's tax buttons: a small arrow, 4 x 5 pixels, pointing left
+// (lower) or right (higher).
+Picture front_tax_arrow(bool right) {
+    Picture p(4, 5);
+    for (int x = 0; x < 3; ++x) {
+        const int half = right ? 2 - x : x;
+        for (int y = 2 - half; y <= 2 + half; ++y)
+            p.set(right ? x + 1 : x, y, kFrontYellow);
+    }
+    return p;
+}
+
 Picture front_pointer() {
     Picture p(12, 16);
     p.art(0, 0,
@@ -84,6 +96,8 @@ Picture front_picture(int n) {
     case 6: return front_arrow(true, kFrontLight);
     case 8: return front_arrow(false, kFrontYellow);
     case 9: return front_arrow(true, kFrontYellow);
+    case 11: return front_tax_arrow(false);
+    case 12: return front_tax_arrow(true);
     case 7:
     case 10: {
         Picture p(8, 8);
