@@ -34,7 +34,7 @@ constexpr const char* kDayIncomeDevice = "day income";
 
 void watch_days(uint64_t) {
     const PlayerRecord& rec = players[0];
-    if ((mission_flags & kMissionRunning) && rec.day == day_income.day + 1)
+    if ((mission_flags & kMissionRunning) && day_income.day != 0 && rec.day == day_income.day + 1)
         day_income.paid += rec.cash - day_income.cash;
     day_income.day  = rec.day;
     day_income.cash = rec.cash;
@@ -107,7 +107,8 @@ TEST_F(Firefight, AnAgentInTheZoneBringsTheAirStrikeOnTheCivilians) {
                                "110 button left down\n112 button left up\n" +
                                shot(700, "strike.png") + shot(900, "later.png") +
                                "2400 key 44 down\n";
-    day_income = {};
+    day_income    = {};
+    mission_flags = 0; // what an earlier program left must not pass for this one's mission
     host_add_device(kDayIncomeDevice, watch_days, every_host_entry);
     ASSERT_EQ(run_main_in_process(world, through_mission_road(script)), 0);
     host_add_device(kDayIncomeDevice, nullptr, nullptr); // off

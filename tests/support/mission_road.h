@@ -1,37 +1,77 @@
 // The one road a player takes from the start of `main` to the first frame of
 // forged mission 1. Scenario scripts that play a mission are written with
-// times counted in mission frames from that first frame; through_mission_road() puts the road's
-// own events in front and shifts every time of the script by the road's
-// length, so that when the way into a mission changes (menus, briefing, an
-// intro) only this file changes.
+// times counted in mission frames from that first frame;
+// through_mission_road() puts the road's own events in front and shifts every
+// time of the script by the road's length, so that when the way into a
+// mission changes (menus, briefing, an intro) only this file changes.
 #pragma once
 
+#include "frontend/campaign.h"
+#include "frontend/save_game.h"
+#include "mission/state.h"
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 
 // The tick at which the road's mission starts, as the program's own clock
 // counts it.
-constexpr int kMissionRoadArrival = 796;
+constexpr int kMissionRoadArrival = 1346;
 
 struct MissionRoad {
     std::string events; // script lines, times from the program's start
     int arrival = 0;    // the tick by which the mission's first frame is shown
 };
 
-// From the title through the menus: a key ends the title, F2 (BEGIN MISSION)
-// opens the world map, Enter takes its briefing (mission 1), Enter accepts
-// the briefing and Enter accepts the team; the pointer then rests in the
-// middle of the screen, away from the edges that scroll the view. Each key
-// comes well after the animations before its screen, and a screen takes a
-// key only once.
+// Mission 1 is played in region 9, which a new campaign holds and so cannot
+// choose; a company named with the phrase that opens every mission can. The
+// road loads such a campaign from the last save slot of drive C, which the
+// world copies lay there (see lay_mission_road_save).
+constexpr int kRoadSaveSlot = 9;
+
+// From the title through the menus: a key ends the title, F3 opens LOAD AND
+// SAVE GAME, a click takes the last slot and LOAD loads it; F2 (BEGIN
+// MISSION) opens the world map, a click selects region 9 (WESTERN EUROPE) and
+// Enter takes its briefing (mission 1), Enter accepts the briefing and Enter
+// accepts the team; the pointer then rests in the middle of the screen, away
+// from the edges that scroll the view. Each key comes well after the
+// animations before its screen, and a screen takes a key only once.
 inline MissionRoad mission_road() {
-    return {"100 key 39 down\n110 key 39 up\n" // the title
-            "300 key 3c down\n310 key 3c up\n" // main menu: F2
-            "450 key 1c down\n460 key 1c up\n" // world map: BRIEF
-            "600 key 1c down\n610 key 1c up\n" // briefing: ACCEPT
-            "750 key 1c down\n760 key 1c up\n" // team: ACCEPT
-            "770 mouse 320 200\n",             // the pointer to the middle
+    return {"100 key 39 down\n110 key 39 up\n"          // the title
+            "300 key 3d down\n310 key 3d up\n"          // main menu: F3
+            "450 mouse 300 327\n460 button left down\n" // load and save: the last slot
+            "470 button left up\n"
+            "500 mouse 96 359\n510 button left down\n" // LOAD
+            "520 button left up\n"
+            "700 key 3c down\n710 key 3c up\n"         // main menu: F2
+            "850 mouse 314 96\n860 button left down\n" // world map: region 9
+            "870 button left up\n"
+            "1000 key 1c down\n1010 key 1c up\n" // world map: BRIEF
+            "1150 key 1c down\n1160 key 1c up\n" // briefing: ACCEPT
+            "1300 key 1c down\n1310 key 1c up\n" // team: ACCEPT
+            "1320 mouse 320 200\n",              // the pointer to the middle
             kMissionRoadArrival};
+}
+
+// Lays the road's save into `drive_c`: a new campaign whose company is named
+// "OPEN ALL DOORS". The campaign is drawn from a fixed seed, so every world
+// holds the same one.
+inline void lay_mission_road_save(const std::filesystem::path& drive_c) {
+    mission_state.random_seed = 1;
+    new_game();
+    PlayerRecord& rec = players[0];
+    std::memset(rec.company_name, 0, sizeof rec.company_name);
+    std::memcpy(rec.company_name, cheat_phrases[0], std::strlen(cheat_phrases[0]));
+    static SaveGame save;
+    capture_save_game(save, "ALL MISSIONS");
+    const std::filesystem::path dir = drive_c / "kalv" / "save2";
+    std::filesystem::create_directories(dir);
+    char name[8];
+    std::snprintf(name, sizeof name, "%02d.gam", kRoadSaveSlot);
+    std::ofstream(dir / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(&save), sizeof save);
 }
 
 // A mission frame lasts `frame_pace` ticks, 7 from every mission's start.

@@ -2,6 +2,7 @@
 // directory of the forged world (built into KALV_BUILD_DIR/world), headless.
 #pragma once
 
+#include "tests/support/mission_road.h"
 #include "tests/support/program_run.h"
 #include "tests/support/temp_files.h"
 
@@ -29,6 +30,7 @@ class WorldCopy {
             for (const char* program : {"intro", "vestel"})
                 std::filesystem::remove(install() / program);
         std::filesystem::create_directories(drive_c());
+        lay_mission_road_save(drive_c());
         return "";
     }
 
