@@ -1,6 +1,7 @@
 // Fighting in the game program itself, on forged mission 1: the guard of
-// the opening view stands while nobody fights, and the watcher's air strike
-// falls on three civilians when an agent walks into its zone. Pictures are
+// the opening view stands while nobody fights and falls to the squad's
+// mini-gun, and the watcher's air strike falls on three civilians when an
+// agent walks into its zone. Pictures are
 // taken along the way; the mission block and the counters are read after.
 #include "frontend/campaign.h"
 #include "mission/person_threats.h"
@@ -76,6 +77,7 @@ TEST_F(Firefight, WithoutInputTheGuardStandsAndNothingIsCounted) {
     EXPECT_EQ(g.health, kFullHealth);
     EXPECT_EQ(guards_killed + civilians_killed + police_killed + agents_killed, 0);
     EXPECT_EQ(shots_fired, 0u);
+    EXPECT_EQ(shots_hit, 0u);
 }
 
 TEST_F(Firefight, AnAgentInTheZoneBringsTheAirStrikeOnTheCivilians) {
@@ -91,6 +93,41 @@ TEST_F(Firefight, AnAgentInTheZoneBringsTheAirStrikeOnTheCivilians) {
     EXPECT_GE(dead, 3);
     EXPECT_EQ(civilians_killed, 0);
     EXPECT_EQ(SLONG(players[0].cash), kNewGameCash); // the strike was not the player's
+}
+
+// Both buttons on the guard give the selected agent its best weapon for the
+// range (the mini-gun) at full levels; the right button held then fires it in
+// bursts until the guard lies dead. Every shot the agent fired came out of
+// that one gun.
+TEST_F(Firefight, BothButtonsThenTheRightHeldOnTheGuardKillItWithTheMiniGun) {
+    const PersonRecord& g = mission_state.people[guard];
+    const SWORD gx = g.x, gy = g.y;
+    std::string script = "1 mouse 320 200\n" + point_at(100, gx, gy) +
+                         "110 button left down\n111 button right down\n"
+                         "114 button left up\n";
+    for (int t = 116; t <= 121; ++t)
+        script += shot(t, ("burst" + std::to_string(t) + ".png").c_str());
+    script += "300 button right up\n" + shot(400, "after.png") + "410 key 44 down\n";
+    ASSERT_EQ(run_main_in_process(world, through_mission_road(script)), 0);
+    EXPECT_EQ(g.state, PERSON_DEAD);
+    EXPECT_EQ(guards_killed, 1);
+    EXPECT_EQ(civilians_killed + police_killed + agents_killed + criminals_killed, 0);
+    EXPECT_GE(shots_hit, 17u); // the guard's 16 health and one more
+    const PersonRecord& shooter = mission_state.people[players[0].first_person];
+    const ItemRecord* gun       = live_item(shooter.first_item);
+    ASSERT_NE(gun, nullptr);
+    EXPECT_EQ(gun->state, WEAPON_MINI_GUN);
+    EXPECT_GT(shots_fired, 0u);
+    EXPECT_EQ(ULONG(max_ammo[WEAPON_MINI_GUN] - gun->health), shots_fired);
+    // Its shotgun was thrown down beside it.
+    int lying = 0;
+    for (const ItemRecord& i : mission_state.items)
+        lying += i.type == THING_ITEM && i.state == WEAPON_SHOTGUN &&
+                 live_person(i.carrier) == nullptr &&
+                 get_distance(SWORD(i.x - g.x), SWORD(i.y - g.y)) < 512;
+    EXPECT_EQ(lying, 1);
+    // Knocked back by the hits, it lies within a few cells of where it stood.
+    EXPECT_LT(get_distance(SWORD(g.x - gx), SWORD(g.y - gy)), 1024);
 }
 
 } // namespace
