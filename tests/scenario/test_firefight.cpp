@@ -1,7 +1,7 @@
 // Fighting in the game program itself, on forged mission 1: the guard of
 // the opening view stands while nobody fights and falls to the squad's
-// mini-gun, and the watcher's air strike falls on three civilians when an
-// agent walks into its zone. Pictures are
+// mini-gun, the watcher's air strike falls on three civilians when an agent
+// walks into its zone, and key D blows the squad up. Pictures are
 // taken along the way; the mission block and the counters are read after.
 #include "frontend/campaign.h"
 #include "mission/person_threats.h"
@@ -128,6 +128,20 @@ TEST_F(Firefight, BothButtonsThenTheRightHeldOnTheGuardKillItWithTheMiniGun) {
     EXPECT_EQ(lying, 1);
     // Knocked back by the hits, it lies within a few cells of where it stood.
     EXPECT_LT(get_distance(SWORD(g.x - gx), SWORD(g.y - gy)), 1024);
+}
+
+// Key D: the selected agent blows itself up; the explosions and fires
+// round it take the rest of the squad with it.
+TEST_F(Firefight, KeyDBlowsUpTheSquad) {
+    const std::string script = "1 mouse 320 200\n100 key 20 down\n102 key 20 up\n" +
+                               shot(104, "blast.png") + shot(130, "fires.png") +
+                               "600 key 44 down\n";
+    ASSERT_EQ(run_main_in_process(world, through_mission_road(script)), 0);
+    for (int i = 0; i < 4; ++i) {
+        const PersonRecord& a = mission_state.people[players[0].first_person + i];
+        EXPECT_TRUE(a.flags16 & kPersonDead) << i;
+    }
+    EXPECT_EQ(agents_killed, 0); // nobody counts its own squad
 }
 
 } // namespace
