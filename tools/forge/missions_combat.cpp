@@ -1,7 +1,7 @@
 // The fighting of forged missions: the opening scene of mission 1 (a guard
 // to shoot at, and a watcher who calls an air strike when an agent walks into
 // its zone), the level channels under which police, guards and some
-// civilians react, and decorations.
+// civilians react, decorations, and lying items of every kind.
 #include "mission/effect.h"
 #include "tools/forge/anims.h"
 #include "tools/forge/missions.h"
@@ -159,5 +159,18 @@ void place_decorations(MissionBuilder& b) {
         if (EffectRecord* e =
                 alloc_effect(MissionBuilder::centre(cx), MissionBuilder::centre(cy), kGroundZ))
             e->state = state;
+    }
+}
+
+// One item of every kind lies somewhere in each mission after the first
+// (whose opening view stays as it is): devices and charges as well as
+// firearms, a time bomb that goes off by itself, and the scanner only where
+// it works, in network missions.
+void place_lying_kinds(MissionBuilder& b) {
+    if (b.mission() == 1) return;
+    for (UBYTE kind = WEAPON_PERSUADERTRON; kind <= WEAPON_SHIELD2; ++kind) {
+        if (kind == WEAPON_SCANNER && !network_mission(b.mission())) continue;
+        const auto [cx, cy] = b.take_cell({CellUse::Pavement, CellUse::Grass, CellUse::Floor});
+        b.lying_item(kind, MissionBuilder::centre(cx), MissionBuilder::centre(cy));
     }
 }
