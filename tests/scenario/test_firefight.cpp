@@ -102,9 +102,18 @@ TEST_F(Firefight, AnAgentInTheZoneBringsTheAirStrikeOnTheCivilians) {
 TEST_F(Firefight, BothButtonsThenTheRightHeldOnTheGuardKillItWithTheMiniGun) {
     const PersonRecord& g = mission_state.people[guard];
     const SWORD gx = g.x, gy = g.y;
-    std::string script = "1 mouse 320 200\n" + point_at(100, gx, gy) +
+    // The hits knock the guard back along the line of fire, out from under
+    // the pointer; as a player follows it, the pointer then rests on the
+    // ground a cell and a half beyond it on that line, so the shots still
+    // pass through it.
+    const PersonRecord& a = mission_state.people[0];
+    const UWORD d         = get_distance(SWORD(gx - a.x), SWORD(gy - a.y));
+    const SWORD bx = SWORD(gx + (gx - a.x) * 384 / d), by = SWORD(gy + (gy - a.y) * 384 / d);
+    const ScreenPoint beyond = thing_screen_position(bx, by, 128);
+    std::string script       = "1 mouse 320 200\n" + point_at(100, gx, gy) +
                          "110 button left down\n111 button right down\n"
-                         "114 button left up\n";
+                         "114 button left up\n115 mouse " +
+                         std::to_string(beyond.x) + " " + std::to_string(beyond.y) + "\n";
     for (int t = 116; t <= 121; ++t)
         script += shot(t, ("burst" + std::to_string(t) + ".png").c_str());
     script += "300 button right up\n" + shot(400, "after.png") + "410 key 44 down\n";
