@@ -12,7 +12,7 @@
 #include "host/dos.h"
 #include "host/dpmi.h"
 #include "host/keyboard.h"
-#include "host/machine_internal.h"
+#include "host/machine_detail.h"
 #include "host/mouse.h"
 #include "host/pic.h"
 #include "host/pit.h"

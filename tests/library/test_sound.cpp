@@ -3,7 +3,8 @@
 // digital driver; and a headless run whose audio file holds what was played.
 #include "test_sound_support.h"
 
-#include "host/machine_internal.h"
+#include "host/machine_detail.h"
+#include "host/sound_digital.h"
 #include "tools/forge/drivers.h"
 #include "tools/forge/music.h"
 #include "tools/forge/sounds.h"
@@ -187,6 +188,53 @@ TEST_F(Sound, PreparingABankTurnsOffsetsIntoAddresses) {
                                       0xFFFFFFFFu}));
     }
     EXPECT_EQ(sample_record(0), nullptr);
+}
+
+TEST_F(Sound, DamagedSamplesOfALoadedBankAreReportedOnce) {
+    // A 64-byte data file: a sample there is an 8-byte head and its sound.
+    constexpr ULONG kDataLength = 64;
+    struct Head {
+        ULONG at;
+        char magic;
+        UWORD rate;
+        ULONG length;
+    };
+    const Head heads[] = {{0, 'K', 11025, 4},   // whole
+                          {12, 'X', 11025, 4},  // not the driver's format
+                          {24, 'K', 11025, 40}, // sound past the end
+                          {40, 'K', 100, 4},    // a rate the driver refuses
+                          {52, 'K', 11025, 4}}; // ends exactly at the end
+    struct Case {
+        const char* what;
+        ULONG offsets[kBankSamples - 1]; // samples 1..6
+        const char* report;
+    };
+    const Case cases[] = {
+        {"all whole", {0, 0, 52, 0, 52, 0}, ""},
+        {"each kind of damage",
+         {0, 12, 24, 40, 52, 60}, // the last: only 4 bytes of its head
+         "data/sound-d.tab: 4 of 6 entries damaged, not played\n"},
+        {"a head at the very end",
+         {0, 0, 0, 0, 0, kDataLength},
+         "data/sound-d.tab: 1 of 6 entries damaged, not played\n"},
+    };
+    sample_data = MyAlloc(kDataLength);
+    std::memset(sample_data, 0, kDataLength);
+    for (const Head& h : heads) {
+        const DigitalSampleHeader head{{h.magic, 'S'}, h.rate, h.length};
+        std::memcpy(sample_data + h.at, &head, sizeof head);
+    }
+    LoadFiles bank[] = {{"data/sound-d.dat", &sample_data, nullptr, kDataLength, kLoadDosMemory, 0},
+                        {"data/sound-d.tab", &sample_table, &sample_table_end, 0, 0, 0},
+                        {}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int s = 1; s < kBankSamples; s++)
+            sample_record(s)->address = c.offsets[s - 1];
+        testing::internal::CaptureStderr();
+        ReportDamagedSamples(bank);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.report);
+    }
 }
 
 namespace {
