@@ -311,4 +311,51 @@ TEST_F(MissionPlay, EnemyAgentsNearTheSelectedAgentOnlyMakeTheMusicTense) {
         << ::testing::PrintToString(watch.tracks);
 }
 
+// Pixels that differ between two shots inside a box of the logical screen
+// (which lies at rows 40..439 of a shot).
+int differing(const PngRgb& a, const PngRgb& b, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0 + 40; y < y1 + 40; ++y)
+        for (int x = x0; x < x1; ++x)
+            n += a.at(x, y) != b.at(x, y);
+    return n;
+}
+
+TEST_F(MissionPlay, AScannerClickWalksTheSelectedAgentAndOnlyItsPanelFigureMoves) {
+    PersonRecord start[4] = {};
+    write_game_file([&](MissionState& m) {
+        m.objectives[0] = {0, OBJECTIVE_KILL_POLICE, 0, 0, 0, 0};
+        std::memcpy(start, m.people, sizeof start);
+    });
+    // A click 24 scanner pixels east of the cross-hair (64, 336): at the
+    // opening zoom of 8 that is 768 east of agent 1.
+    std::string script = "100 mouse 88 336\n110 button left down\n120 button left up\n";
+    for (int i = 0; i < 4; ++i)
+        script += std::to_string(140 + 4 * i) + " shot " +
+                  shot(("walk" + std::to_string(i) + ".png").c_str()) + "\n";
+    script += "600 key 44 down\n";
+    ASSERT_EQ(run_main({"/s"}, script), 0);
+
+    const PersonRecord& a = mission_state.people[0];
+    EXPECT_GT(a.x - start[0].x, 512);
+    EXPECT_LT(std::abs(a.y - start[0].y), 256);
+    for (int n = 1; n < 4; ++n) {
+        EXPECT_EQ(mission_state.people[n].x, start[n].x) << n;
+        EXPECT_EQ(mission_state.people[n].y, start[n].y) << n;
+    }
+
+    PngRgb shots[4];
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(shots[i].read(shot(("walk" + std::to_string(i) + ".png").c_str()))) << i;
+    // The agent panels: 1 and 2 on the top row, 3 and 4 below, 64 x 90 each.
+    const int panel_x[4] = {0, 64, 0, 64}, panel_y[4] = {0, 0, 100, 100};
+    int moved[4] = {};
+    for (int i = 1; i < 4; ++i)
+        for (int p = 0; p < 4; ++p)
+            moved[p] += differing(shots[0], shots[i], panel_x[p], panel_y[p], panel_x[p] + 64,
+                                  panel_y[p] + 90);
+    EXPECT_GT(moved[0], 0) << "the walking agent's figure animates";
+    EXPECT_EQ(moved[1] + moved[2] + moved[3], 0) << "the idle agents' figures stand still";
+}
+
 } // namespace
