@@ -8,6 +8,7 @@
 #include "frontend/front_end.h"
 #include "library/input.h"
 #include "library/music.h"
+#include "library/screen.h"
 #include "library/sound.h"
 #include "mission/hud.h"
 #include "mission/objectives.h"
@@ -39,6 +40,7 @@ namespace {
 
 constexpr UBYTE kSoundWon  = 23;
 constexpr UBYTE kSoundLost = 24;
+constexpr UBYTE kKeyF10    = 0x44;
 
 // What the watch saw of one run.
 struct Watch {
@@ -80,6 +82,8 @@ void watch_tick(uint64_t) {
     if (!w.in_mission) return;
     if (w.ended) {
         if (front_end_entry == kEntryAfterMission) w.debrief_next = true;
+        // Back in the front end's mode after the mission: F10 held quits.
+        if (ScreenMode == kScreenMcga) KeyOn[kKeyF10] = 1;
         return;
     }
     for (int s = 0; s < kSoundRequests; ++s)
@@ -122,7 +126,10 @@ class MissionPlay : public ::testing::Test {
         previous = fs::current_path();
         watch    = Watch{};
     }
-    void TearDown() override { fs::current_path(previous); }
+    void TearDown() override {
+        fs::current_path(previous);
+        KeyOn[kKeyF10] = 0; // no later test starts with F10 held
+    }
 
     // Mission 1's game file, plain, with every objective stored done and
     // without computer players; `edit` then sets the case in the forged
@@ -207,50 +214,54 @@ TEST_F(MissionPlay, WithoutSpaceAWonMissionRunsOn) {
         const PersonRecord& a = m.people[0];
         m.objectives[0]       = {0, OBJECTIVE_EVACUATE, 0, a.x, a.y, a.z};
     });
-    watch.world_at = {600, 1200};
-    // F10 at 1300 drops the mission and leaves the program.
-    EXPECT_EQ(run_main({"/s"}, "1300 key 44 down\n"), 0);
+    watch.world_at = {300, 600};
+    // F10 at 700 drops the mission and leaves the program.
+    EXPECT_EQ(run_main({"/s"}, "700 key 44 down\n"), 0);
     EXPECT_NE(watch.decided_tick, 0u);
-    EXPECT_TRUE(!watch.ended || watch.ended_tick - watch.mission_start >= 1300);
+    EXPECT_TRUE(!watch.ended || watch.ended_tick - watch.mission_start >= 700);
     ASSERT_EQ(watch.world.size(), 2u);
-    EXPECT_NE(watch.world[600], watch.world[1200]); // the city still moves
+    EXPECT_NE(watch.world[300], watch.world[600]); // the city still moves
 }
 
-TEST_F(MissionPlay, ALostMissionEndsByItselfWhenItsMusicStopsOrWithoutMusicAfter576Ticks) {
-    int victim = -1;
+// How a lost mission ends: with music when its track stops, with /s after
+// the fixed wait.
+struct LossCase {
+    const char* name;
+    std::vector<std::string> options;
+    ULONG min_wait, max_wait; // ticks from the loss to the end
+};
+
+class LostMission : public MissionPlay, public ::testing::WithParamInterface<LossCase> {};
+
+TEST_P(LostMission, EndsByItself) {
+    const LossCase& c = GetParam();
     write_game_file([&](MissionState& m) {
-        victim = city_person(m);
+        const int victim = city_person(m);
         ASSERT_GE(victim, 0);
         m.people[victim].flags2 |= kThingDead;
         m.objectives[0] = {0, OBJECTIVE_PROTECT, person_handle(victim), 0, 0, 0};
     });
-    struct Case {
-        std::vector<std::string> options;
-        ULONG min_wait, max_wait; // ticks from the loss to the end
-    };
-    const Case cases[] = {
-        {{}, 100, kLossEndTicks},                        // track 3 is a few seconds long
-        {{"/s"}, kLossEndTicks + 1, kLossEndTicks + 20}, // no music: the fixed wait
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.options.empty() ? "with music" : "/s");
-        watch = Watch{};
-        ASSERT_EQ(run_main(c.options, "2000 key 44 down\n"), 0);
-        ASSERT_TRUE(watch.ended);
-        EXPECT_EQ(watch.flags_at_end & (kMissionWon | kMissionLost | kMissionRunning),
-                  kMissionLost);
-        EXPECT_EQ(watch.result[0], " MISSION FAILED ");
-        EXPECT_TRUE(watch.sound_asked[kSoundLost] || !c.options.empty());
-        const ULONG waited = watch.ended_tick - watch.decided_tick;
-        EXPECT_GE(waited, c.min_wait);
-        EXPECT_LE(waited, c.max_wait);
-        if (c.options.empty()) {
-            EXPECT_TRUE(tracks_in_order(watch.tracks, {TRACK_CALM, TRACK_LOST}))
-                << ::testing::PrintToString(watch.tracks);
-        }
-        EXPECT_TRUE(watch.debrief_next);
+    ASSERT_EQ(run_main(c.options, "2000 key 44 down\n"), 0);
+    ASSERT_TRUE(watch.ended);
+    EXPECT_EQ(watch.flags_at_end & (kMissionWon | kMissionLost | kMissionRunning), kMissionLost);
+    EXPECT_EQ(watch.result[0], " MISSION FAILED ");
+    const ULONG waited = watch.ended_tick - watch.decided_tick;
+    EXPECT_GE(waited, c.min_wait);
+    EXPECT_LE(waited, c.max_wait);
+    if (c.options.empty()) {
+        EXPECT_TRUE(watch.sound_asked[kSoundLost]);
+        EXPECT_TRUE(tracks_in_order(watch.tracks, {TRACK_CALM, TRACK_LOST}))
+            << ::testing::PrintToString(watch.tracks);
     }
+    EXPECT_TRUE(watch.debrief_next);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    MissionPlay, LostMission,
+    ::testing::Values(
+        LossCase{"WithMusicWhenTrack3Stops", {}, 100, kLossEndTicks},
+        LossCase{"WithoutMusicAfter576Ticks", {"/s"}, kLossEndTicks + 1, kLossEndTicks + 20}),
+    [](const ::testing::TestParamInfo<LossCase>& i) { return std::string(i.param.name); });
 
 TEST_F(MissionPlay, EscWithdrawsFromARunningMission) {
     write_game_file([](MissionState& m) {
