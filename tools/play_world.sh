@@ -45,18 +45,30 @@ if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
 850 shot $shots/launcher-select.png
 860 key 1c down
 861 key 1c up
-# main starts about tick 870 and plays the intro first: a captioned frame,
-# then Space ends it. main goes on from about tick 1110: its title, a key,
-# the main menu.
-1040 shot $shots/intro.png
+# main, from about tick 900: a frame of the intro, a key ends it; the title,
+# a key; the main menu, F2 (BEGIN MISSION); the world map, Enter (BRIEF);
+# the briefing, Enter; the team, Enter; the first mission.
+972 mouse 320 200
+1044 shot $shots/intro.png
 1100 key 39 down
-1104 key 39 up
-1300 mouse 320 200
-1800 shot $shots/title.png
-1850 key 39 down
-1860 key 39 up
-2100 shot $shots/menu.png
-2300 exit
+1110 key 39 up
+1250 shot $shots/title.png
+1260 key 39 down
+1270 key 39 up
+1450 shot $shots/menu.png
+1460 key 3c down
+1470 key 3c up
+1610 key 1c down
+1620 key 1c up
+1760 shot $shots/briefing.png
+1770 key 1c down
+1780 key 1c up
+1920 key 1c down
+1930 key 1c up
+1940 mouse 320 200
+2100 shot $shots/mission.png
+2300 shot $shots/mission-later.png
+2400 exit
 SCRIPT
     export KALV_VIDEO=headless KALV_SCRIPT="$script"
     status=0
