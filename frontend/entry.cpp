@@ -15,6 +15,7 @@
 #include "library/sound.h"
 #include "library/sprite.h"
 #include "mission/state.h"
+#include "network/session.h"
 
 #include "host/dos.h"
 #include "host/dpmi.h"
@@ -50,18 +51,15 @@ UBYTE start_video_mode   = 0;
 LoadFiles* display_files = nullptr;
 
 // ---- The network layer ------------------------------------------------------
-// HOOK: the network layer is not in the build yet; without it no network game
-// is offered, which is how a machine without NetBIOS behaves.
+// Without NetBIOS no network game is offered; edition B offers none at all.
 void network_setup() {
 #if !KALV_EDITION_B
-    // Register mission_state (116,010 bytes) as the network state block and
-    // set the network-available flag from the NetBIOS set-up.
-    (void)mission_state;
+    net_setup(&mission_state, sizeof mission_state);
 #endif
 }
 void network_shutdown() {
 #if !KALV_EDITION_B
-    // Free the control blocks and transfer buffers.
+    net_reset();
 #endif
 }
 
@@ -77,7 +75,8 @@ void run_intro(int argc, char** argv) {
 void check_display_palette() {
     const LoadFiles& entry = display_files[kDisplayPalette];
     if (entry.SLength >= kPaletteBytes) return;
-    std::printf("%s is damaged: a palette is %u bytes long\n", entry.FName, unsigned(kPaletteBytes));
+    std::printf("%s is damaged: a palette is %u bytes long\n", entry.FName,
+                unsigned(kPaletteBytes));
     FatalExit(1);
 }
 

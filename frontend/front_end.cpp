@@ -63,6 +63,7 @@ void load_front_end() {
     if (effects_available && sample_data == nullptr) {
         samples_loaded = true;
         LoadAllData(front_end_sample_files);
+        ReportDamagedSamples(front_end_sample_files);
         PrepareSampleBank();
     }
     MouseSwap = 1;

@@ -10,6 +10,7 @@
 #include "library/pointer.h"
 #include "mission/game_loop.h"
 #include "mission/mission_files.h"
+#include "network/session.h"
 
 namespace {
 
@@ -32,6 +33,17 @@ void game_loop() {
     start_campaign();
     while (run_front_end() == 0) {
         run_mission();
+#if !KALV_EDITION_B
+        if (network_game && net_refusal) { // refused: no mission was played
+            front_end_entry = kEntryReturn;
+            continue;
+        }
+        if (f10_held() && network_game && net_joined) {
+            // Dropped with F10: the others are told, this machine's own record returns.
+            net_leave(net_local_player);
+            net_restore_campaign();
+        }
+#endif
         if (f10_held()) {
             // Dropped: no roster update, no result screens. The front end comes
             // back as from a return without debriefing (straight to the menu,

@@ -10,7 +10,7 @@
 // starts, the child goes on where it stopped and hands the position back.
 #include "host/chain.h"
 #include "host/machine.h"
-#include "host/machine_internal.h"
+#include "host/machine_detail.h"
 
 #include <SDL.h>
 

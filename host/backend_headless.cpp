@@ -3,7 +3,7 @@
 // program that waits for input it will never get cannot hang a test.
 #include "host/backend.h"
 
-#include "host/machine_internal.h"
+#include "host/machine_detail.h"
 #include "host/script.h"
 
 #include <cstdio>

@@ -9,7 +9,7 @@
 #include "host/backend.h"
 
 #include "host/keyboard.h"
-#include "host/machine_internal.h"
+#include "host/machine_detail.h"
 #include "host/mouse.h"
 
 #include <SDL.h>

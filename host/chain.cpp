@@ -3,7 +3,7 @@
 #include "host/chain.h"
 
 #include "host/machine.h"
-#include "host/machine_internal.h"
+#include "host/machine_detail.h"
 
 #include <fcntl.h>
 #include <unistd.h>

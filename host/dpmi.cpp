@@ -143,6 +143,11 @@ void remove_free(HeapState& h, std::map<ULONG, ULONG>::iterator it) {
     h.free_by_addr.erase(it);
 }
 
+DosFreeHook& free_hook() {
+    static DosFreeHook hook = nullptr;
+    return hook;
+}
+
 std::array<RealModeService, 256>& real_services() {
     static std::array<RealModeService, 256> services{};
     return services;
@@ -200,11 +205,22 @@ UWORD dpmi_free_dos(UWORD selector) {
     for (size_t slot = 0; slot < s.blocks.size(); ++slot) {
         DosBlock& b = s.blocks[slot];
         if (!b.used || selector_of(slot) != selector) continue;
+        if (free_hook()) free_hook()(b.segment * 16, b.paragraphs * 16);
         give_dos_range(s, b.segment, b.paragraphs);
         b = DosBlock{};
         return 0;
     }
     return kDpmiBadSelector;
+}
+
+bool dpmi_selector_base(UWORD selector, ULONG* base) {
+    DosState& s = dos_state();
+    for (size_t slot = 0; slot < s.blocks.size(); ++slot) {
+        if (!s.blocks[slot].used || selector_of(slot) != selector) continue;
+        if (base) *base = s.blocks[slot].segment * 16;
+        return true;
+    }
+    return false;
 }
 
 ULONG dpmi_dos_free_paragraphs() {
@@ -221,13 +237,15 @@ void dpmi_fail_next_alloc(UWORD code) {
 bool dpmi_real_int(UBYTE number, RealModeRegs& regs) {
     host_poll();
     RealModeService service = real_services()[number];
-    if (!service) return false;
-    service(regs);
-    return true;
+    return service && service(regs);
 }
 
 void dpmi_set_real_service(UBYTE number, RealModeService service) {
     real_services()[number] = service;
+}
+
+void dpmi_set_free_hook(DosFreeHook hook) {
+    free_hook() = hook;
 }
 
 void arena_fail_alloc_after(int granted) {

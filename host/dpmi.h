@@ -43,6 +43,9 @@ bool lin_range_ok(ULONG linear, ULONG size);
 UWORD dpmi_alloc_dos(UWORD paragraphs, UWORD* segment, UWORD* selector, UWORD* largest = nullptr);
 // Function 0101h: free the block of a selector. Returns 0 or kDpmiBadSelector.
 UWORD dpmi_free_dos(UWORD selector);
+// Function 0006h: the linear base address of a DOS block's selector; false
+// for a selector that holds none.
+bool dpmi_selector_base(UWORD selector, ULONG* base);
 // Paragraphs of DOS memory free in all (for tests).
 ULONG dpmi_dos_free_paragraphs();
 // Tests provoke an error: the next function 0100h call returns `code`.
@@ -53,12 +56,17 @@ struct RealModeRegs {
     ULONG edi, esi, ebp, reserved, ebx, edx, ecx, eax;
     UWORD flags, es, ds, fs, gs, ip, cs, sp, ss;
 };
-using RealModeService = void (*)(RealModeRegs& regs);
+// A service fills `regs`; false when it refuses the call.
+using RealModeService = bool (*)(RealModeRegs& regs);
 // Function 0300h: simulate a real-mode interrupt. Returns false (carry set)
-// when nothing serves that interrupt; otherwise the service fills `regs`.
+// when nothing serves that interrupt or its service refused the call.
 bool dpmi_real_int(UBYTE number, RealModeRegs& regs);
 // A host device (NetBIOS) installs the real-mode service of an interrupt.
 void dpmi_set_real_service(UBYTE number, RealModeService service);
+// A host device that keeps addresses in DOS memory (NetBIOS and its pending
+// control blocks) hears of every block freed by function 0101h.
+using DosFreeHook = void (*)(ULONG linear, ULONG size);
+void dpmi_set_free_hook(DosFreeHook hook);
 
 // The heap above the first MiB, for the counting allocator. Blocks are 16-byte
 // aligned; null when the arena is exhausted. Freeing a pointer that is not a

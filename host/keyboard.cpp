@@ -12,7 +12,7 @@
 #include "host/keyboard.h"
 
 #include "host/machine.h"
-#include "host/machine_internal.h"
+#include "host/machine_detail.h"
 #include "host/pic.h"
 #include "host/ports.h"
 

@@ -12,8 +12,9 @@
 #include "host/dos.h"
 #include "host/dpmi.h"
 #include "host/keyboard.h"
-#include "host/machine_internal.h"
+#include "host/machine_detail.h"
 #include "host/mouse.h"
+#include "host/netbios.h"
 #include "host/pic.h"
 #include "host/pit.h"
 #include "host/script.h"
@@ -60,6 +61,7 @@ struct Machine {
     int device_count = 0;
     std::unique_ptr<Backend> backend;
     VideoSource video = nullptr;
+    IdleWaiter waiter = nullptr;
     AudioPosition paused_audio; // the WAV file's position while a child runs
     bool off_code_set = false;  // switched off: the chain ends with `off_code`
     int off_code      = 0;
@@ -145,6 +147,8 @@ void power_on(std::unique_ptr<Backend> backend, const ChainPosition* inherited) 
     kbd_reset();
     mouse_reset_device();
     vga_reset();
+    netbios_power_off();
+    netbios_power_on();
     host_reschedule();
 }
 
@@ -162,8 +166,7 @@ bool parse_host_settings(EnvLookup env, HostSettings& out, std::string& error) {
     else if (video == "sdl" || video == "headless") {
         s.headless    = video == "headless";
         s.video_given = true;
-    }
-    else {
+    } else {
         error = "KALV_VIDEO must be \"sdl\" or \"headless\", not \"" + video + "\"";
         return false;
     }
@@ -305,12 +308,33 @@ void host_poll() {
     if (g.now >= g.next_event || g_cpu.pending) host_service();
 }
 
+void host_set_idle_waiter(IdleWaiter waiter) {
+    g.waiter = waiter;
+}
+
 void host_idle() {
     if (!g.ready) host_init();
     if (g.realtime) {
         uint64_t now = real_clock();
-        if (now < g.next_event && g.backend) g.backend->wait(now, g.next_event);
+        // Sockets are looked at every millisecond at least while the network
+        // has work; the back end's own pump runs as a device meanwhile.
+        if (now < g.next_event &&
+            !(g.waiter && g.waiter(std::min(g.next_event - now, kPitHz / 1000))) && g.backend)
+            g.backend->wait(now, g.next_event);
         g.now = real_clock();
+    } else if (g.waiter && g.next_event > g.now) {
+        // Virtual time follows the real time spent waiting on the network.
+        uint64_t gap                   = std::min(g.next_event - g.now, kIdleMaxJump);
+        SteadyClock::time_point before = SteadyClock::now();
+        if (g.waiter(gap)) {
+            auto ns =
+                std::chrono::duration_cast<std::chrono::nanoseconds>(SteadyClock::now() - before)
+                    .count();
+            uint64_t passed = static_cast<uint64_t>(std::max<int64_t>(ns, 0)) * kPitHz / 1000000000;
+            g.now           = std::min(g.now + std::max(passed, kIdleStep), g.now + gap);
+        } else {
+            g.now = std::max(g.now + gap, g.now + kIdleStep);
+        }
     } else {
         uint64_t target = std::min(g.next_event, g.now + kIdleMaxJump);
         g.now           = std::max(target, g.now + kIdleStep);

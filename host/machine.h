@@ -48,6 +48,13 @@ void host_idle();                   // in a busy wait: let time pass to the next
 void host_advance(uint64_t clocks); // headless/tests: let this much virtual time pass
 bool host_realtime();               // true with the sdl back end
 
+// A device that waits on the world outside (the network) takes over the idle
+// waits while it has work: it waits up to `max_clocks` for its own events and
+// returns true, or returns false at once when it has nothing to wait for.
+// Headless runs then let virtual time follow the real time that passed.
+using IdleWaiter = bool (*)(uint64_t max_clocks);
+void host_set_idle_waiter(IdleWaiter waiter);
+
 // The processor's interrupt flag (cli/sti). Returns the previous state.
 bool host_disable_interrupts();
 void host_restore_interrupts(bool enabled);

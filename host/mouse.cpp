@@ -15,7 +15,7 @@
 #include "host/mouse.h"
 
 #include "host/machine.h"
-#include "host/machine_internal.h"
+#include "host/machine_detail.h"
 #include "host/pic.h"
 #include "host/ports.h"
 

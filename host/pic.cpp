@@ -9,7 +9,7 @@
 #include "host/pic.h"
 
 #include "host/machine.h"
-#include "host/machine_internal.h"
+#include "host/machine_detail.h"
 #include "host/ports.h"
 
 #include <array>

@@ -16,7 +16,7 @@
 
 #include "host/dpmi.h"
 #include "host/machine.h"
-#include "host/machine_internal.h"
+#include "host/machine_detail.h"
 #include "host/pic.h"
 #include "host/ports.h"
 

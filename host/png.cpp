@@ -1,6 +1,6 @@
 // Screenshots: the picture of the video source as an 8-bit RGB PNG file.
 #include "host/machine.h"
-#include "host/machine_internal.h"
+#include "host/machine_detail.h"
 
 #include <png.h>
 

@@ -4,7 +4,7 @@
 #include "host/chain.h"
 #include "host/keyboard.h"
 #include "host/machine.h"
-#include "host/machine_internal.h"
+#include "host/machine_detail.h"
 #include "host/mouse.h"
 
 #include <algorithm>

@@ -35,9 +35,7 @@ SampleData read_sample(ULONG address, ULONG* rate) {
     if (!lin_range_ok(address, sizeof(DigitalSampleHeader))) return nullptr;
     DigitalSampleHeader h;
     std::memcpy(&h, lin_to_ptr(address), sizeof h);
-    if (std::memcmp(h.magic, kDigitalSampleMagic, 2) != 0) return nullptr;
-    if (h.rate < kDigitalMinRate || h.rate > kDigitalMaxRate) return nullptr;
-    if (h.length == 0 || h.length > kDigitalMaxLength) return nullptr;
+    if (!digital_sample_head_ok(h)) return nullptr;
     ULONG data = address + ULONG(sizeof h);
     if (!lin_range_ok(data, h.length)) return nullptr;
     const UBYTE* p = lin_to_ptr(data);

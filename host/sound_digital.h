@@ -19,6 +19,13 @@ constexpr UWORD kDigitalMinRate       = 4000;
 constexpr UWORD kDigitalMaxRate       = 48000;
 constexpr ULONG kDigitalMaxLength     = 1u << 20;
 
+// Whether a sample's header is one the driver plays (its sound not counted).
+inline bool digital_sample_head_ok(const DigitalSampleHeader& h) {
+    return h.magic[0] == kDigitalSampleMagic[0] && h.magic[1] == kDigitalSampleMagic[1] &&
+           h.rate >= kDigitalMinRate && h.rate <= kDigitalMaxRate && h.length != 0 &&
+           h.length <= kDigitalMaxLength;
+}
+
 // What function 124 answers.
 constexpr ULONG kDigitalIdle     = 1; // nothing started yet
 constexpr ULONG kDigitalPlaying  = 2;

@@ -36,6 +36,7 @@ void load_sample_bank(SLONG bank) {
     // its memory does.
     ::StopSound();
     intro::LoadAllData(intro_sample_files);
+    ReportDamagedSamples(intro_sample_files);
     PrepareSampleBank();
 }
 

@@ -7,6 +7,7 @@
 // either is clear.
 #pragma once
 
+#include "kalv/load_files.h"
 #include "kalv/types.h"
 
 #pragma pack(push, 1)
@@ -53,6 +54,11 @@ extern UBYTE* sample_table_end;
 // was read prints its console message; the game's build prints nothing.
 UBYTE SetupDigitalSound(UWORD irq, UWORD dma, UWORD io, bool report_failures = false);
 void PrepareSampleBank();
+// Counts the samples of a bank just loaded from `bank` (its data file, then
+// its table) that do not lie whole in the data file, and says so once on
+// standard error; the driver refuses them, so they play as nothing. Call it
+// before PrepareSampleBank, while the table holds file offsets.
+void ReportDamagedSamples(const LoadFiles* bank);
 void ClearSoundRequests();
 void RequestSound(SLONG sample, UBYTE priority);
 void ServeSoundRequests();

@@ -4,10 +4,13 @@
 #include "library/files.h"
 #include "library/lx_loader.h"
 #include "library/sound.h"
+#include "library/sprite.h"
 
 #include "host/dpmi.h"
+#include "host/sound_digital.h"
 
 #include <cstdio>
+#include <cstring>
 
 SoundRequest sound_requests[kSoundRequests];
 UBYTE current_sample_priority;
@@ -88,6 +91,22 @@ UBYTE SetupDigitalSound(UWORD irq, UWORD dma, UWORD io, bool report_failures) {
     InitDriver(handle, io, irq, dma, d->parameter);
     digital_driver = handle;
     return 1;
+}
+
+void ReportDamagedSamples(const LoadFiles* bank) {
+    if (!effects_available || !sample_data || !sample_record(1)) return;
+    const ULONG data_length = bank[0].SLength;
+    int damaged             = 0;
+    size_t entries          = 0;
+    for (SLONG s = 1; const SampleRecord* r = sample_record(s); s++, entries++) {
+        DigitalSampleHeader h{};
+        const bool has_head = r->address <= data_length && data_length - r->address >= sizeof h;
+        if (has_head) std::memcpy(&h, sample_data + r->address, sizeof h);
+        const bool whole = has_head && digital_sample_head_ok(h) &&
+                           h.length <= data_length - r->address - sizeof h;
+        damaged += !whole;
+    }
+    ReportDamagedEntries(bank[1].FName, damaged, entries, "not played");
 }
 
 void PrepareSampleBank() {

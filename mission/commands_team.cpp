@@ -76,6 +76,7 @@ void leave_mission(int p, const CommandRecord&) {
     if (p == local_player) {
         if (!network_game) mission_flags |= kMissionWithdrawn;
         mission_flags &= UBYTE(~kMissionRunning);
+        if (network_game) net_leave(p); // the name and sessions go; a next join starts afresh
         return;
     }
     const PersonRecord* first = person_by_number(players[p].first_person);

@@ -12,6 +12,7 @@
 #include "mission/items_carried.h"
 #include "mission/person_threats.h"
 #include "mission/statistics.h"
+#include "network/session.h"
 
 #include <cstring>
 
@@ -102,10 +103,17 @@ void setup_player(int p) {
 
 void setup_players() {
     if (network_game == 1) {
-        // HOOK: the network layer joins the session here (net_join) and names
-        // the local slot; the records are exchanged afterwards
-        // (net_exchange_players).
-        setup_player(local_player);
+        net_join();
+        if (net_joined) {
+            local_player = net_get_local_player();
+            setup_player(local_player);
+            net_exchange_players(local_player, 0);
+        }
+        // Refused: the campaign's record back in place and no frame run.
+        if (!net_joined) {
+            net_restore_campaign();
+            mission_flags &= UBYTE(~kMissionRunning);
+        }
         return;
     }
     local_player = 0;

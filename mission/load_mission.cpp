@@ -113,6 +113,7 @@ void load_mission(const char* name, UWORD n) {
         check_mission_files();
         if (effects_available) {
             LoadAllData(mission_sample_files);
+            ReportDamagedSamples(mission_sample_files);
             PrepareSampleBank();
         }
         MakeSolidTable();

@@ -40,13 +40,6 @@ constexpr SWORD kFigureX = 32, kFigureY = 38;
 // The three level bars of an agent panel, from its button's corner.
 constexpr SWORD kBarX = 4, kHeartY = 48, kEyesY = 62, kBrainY = 76;
 
-enum : UWORD {
-    POINTER_PANEL  = 1,
-    POINTER_MAP    = 2,
-    POINTER_PICKUP = 4,
-    POINTER_TARGET = 5,
-    POINTER_REACH  = 6,
-};
 
 int local() {
     return local_player & 7;

@@ -1,19 +1,400 @@
-// Placeholders for the network sessions until they are written: no peer is
-// connected and the records stay as they are. Weak, so that the real
-// routines replace them wherever they are defined.
+// Network sessions and the lockstep exchange (see session.h). The per-slot
+// routines return the command-complete byte of the slot's control block.
 #include "network/session.h"
 
-#include "kalv/placeholder.h"
+#include "frontend/campaign.h"
+#include "frontend/entry.h"
+#include "host/host.h"
+#include "library/input.h"
+#include "mission/command.h"
+#include "mission/state.h"
+#include "network/netbios.h"
 
-KALV_PLACEHOLDER void net_exchange_commands() {}
-KALV_PLACEHOLDER UBYTE net_is_connected(int) {
-    return 0;
+#include <cstdio>
+#include <cstring>
+
+UBYTE net_available                   = 0;
+SWORD net_local_player                = -1;
+SWORD net_player_count                = 2;
+UBYTE net_joined                      = 0;
+UBYTE net_slot_states[kNetMaxPlayers] = {};
+const char* net_refusal               = nullptr;
+
+namespace {
+
+constexpr UBYTE kScanEscape      = 0x01;
+constexpr uint64_t kJoinLimit    = 60 * kPitHz; // join and player exchange together
+constexpr uint64_t kCallRetry    = kPitHz / 2;
+constexpr uint64_t kPollInterval = kPitHz / 2; // net_wait's polls
+constexpr UBYTE kReceiveTimeout  = 60;         // 30 s in NetBIOS units of 500 ms
+constexpr int kEmptyReceives     = 16;         // empty messages taken before giving up
+
+void* state_block        = nullptr;
+ULONG state_block_length = 0;
+uint64_t join_deadline   = 0;
+ULONG exchange_frames    = 0;
+
+FarPtr slot_ncb(int slot) {
+    return net_slot_ncbs[slot];
 }
-KALV_PLACEHOLDER void net_leave(int) {}
-KALV_PLACEHOLDER SWORD net_get_player_count() {
-    return 1;
+NCB* slot_block(int slot) {
+    return ncb_of(net_slot_ncbs[slot]);
 }
-KALV_PLACEHOLDER UBYTE net_available = 0;
-KALV_PLACEHOLDER UBYTE net_is_available() {
+UBYTE complete_byte(int slot) {
+    NCB* n = slot_block(slot);
+    return n ? n->f.cmd_cplt : nb::kPending;
+}
+
+bool in_count(int slot) {
+    return slot >= 0 && slot < net_player_count && slot < kNetMaxPlayers;
+}
+
+// A peer that sent what it must not, or nothing in time: out of the exchange
+// for the rest of the mission (no new LISTEN: nobody calls again).
+void drop_peer(int slot) {
+    net_cancel(slot);
+    if (slot_block(slot) && slot_block(slot)->f.lsn != 0) netbios_hang_up(slot_ncb(slot));
+    if (NCB* n = slot_block(slot)) n->f.lsn = 0;
+    net_slot_states[slot] = kSlotNothing;
+}
+
+// A failed SEND or RECEIVE: the session is gone; a LISTEN waits on the slot.
+void lose_peer(int slot) {
+    if (NCB* n = slot_block(slot)) n->f.lsn = 0;
+    net_slot_states[slot] = kSlotNothing;
+    net_listen(slot);
+}
+
+// Lets go of every session and of this machine's name.
+void release_all() {
+    for (int s = 0; s < kNetMaxPlayers; ++s) {
+        if (s == net_local_player) continue;
+        net_cancel(s);
+        NCB* n = slot_block(s);
+        if (n && n->f.lsn != 0 && n->f.cmd_cplt == nb::kOk) netbios_hang_up(slot_ncb(s));
+        if (n) n->f.lsn = 0;
+        net_slot_states[s] = kSlotNothing;
+    }
+    if (net_local_player >= 0) {
+        char name[16];
+        net_slot_name(net_local_player, name);
+        net_cancel(net_local_player);
+        netbios_delete_name(slot_ncb(net_local_player), name);
+        net_slot_states[net_local_player] = kSlotNothing;
+    }
+}
+
+void refuse(const char* reason) {
+    std::fprintf(stderr, "network game refused: %s\n", reason);
+    net_refusal = reason;
+    release_all();
+    net_joined       = 0;
+    net_joining      = 0;
+    net_local_player = -1;
+}
+
+// The join may end early: at Esc or when its time is up.
+bool join_cut_short() {
+    host_poll();
+    if (KeyOn[kScanEscape]) {
+        refuse("left with Esc");
+        return true;
+    }
+    if (host_clock() >= join_deadline) {
+        refuse("not every player joined in time");
+        return true;
+    }
+    return false;
+}
+
+// Claims the first free slot name; -1 when none is free.
+int claim_slot() {
+    for (int n = 0; n < kNetMaxPlayers; ++n) {
+        char name[16];
+        net_slot_name(n, name);
+        int result = netbios_add_name(slot_ncb(n), name);
+        if (result == -int(nb::kDuplicateLocal)) { // left in our own table: take it again
+            netbios_delete_name(slot_ncb(n), name);
+            result = netbios_add_name(slot_ncb(n), name);
+        }
+        if (result == 0) return n;
+    }
+    return -1;
+}
+
+// Calls every lower slot until each answers; false when the join was cut short.
+bool call_lower_slots() {
+    uint64_t retry_at[kNetMaxPlayers] = {};
+    for (;;) {
+        bool all = true;
+        for (int j = 0; j < net_local_player; ++j) {
+            if (net_get_state(j) == kSlotConnected) continue;
+            all = false;
+            if (host_clock() < retry_at[j]) continue;
+            if (net_call(j, 0) != nb::kOk) retry_at[j] = host_clock() + kCallRetry;
+            if (join_cut_short()) return false;
+        }
+        if (all) return true;
+        host_idle();
+        if (join_cut_short()) return false;
+    }
+}
+
+// Waits until every higher slot's machine has called; false when cut short.
+bool wait_for_higher_slots() {
+    for (;;) {
+        bool all = true;
+        for (int j = net_local_player + 1; j < net_player_count; ++j) {
+            if (net_get_state(j) == kSlotConnected) continue;
+            all = false;
+            if (!netbios_pending(slot_ncb(j))) net_listen(j); // a call that failed halfway
+        }
+        if (all) return true;
+        host_idle();
+        if (join_cut_short()) return false;
+    }
+}
+
+// One peer message of exactly `size` bytes; empty ones are taken again.
+int receive_exactly(int slot, void* into, UWORD size) {
+    for (int tries = 0; tries < kEmptyReceives; ++tries) {
+        NCB* n = slot_block(slot);
+        if (!n) return -1;
+        n->f.rto   = kReceiveTimeout;
+        int result = netbios_receive(slot_ncb(slot), into, 0, size);
+        if (result != 0) return result;
+    }
+    return -1;
+}
+
+} // namespace
+
+void net_slot_name(int slot, char* out16) {
+    std::snprintf(out16, 16, "%.14s%d", net_prefix, slot);
+}
+
+void net_set_prefix(const char* name) {
+    std::snprintf(net_prefix, kNetPrefixMax + 1, "%s", name);
+}
+
+void net_setup(void* block, ULONG length) {
+    state_block        = block;
+    state_block_length = length;
+    if (net_local_player >= 0) return;
+    net_available = 0;
+    if (netbios_setup(kNetChunk) == 0) net_available = 1;
+}
+
+void net_reset() {
+    netbios_free_ncb(net_control_ncb);
+    net_control_ncb = FarPtr{};
+    if (!net_available) return;
+    for (FarPtr& slot : net_slot_ncbs) {
+        netbios_free_ncb(slot);
+        slot = FarPtr{};
+    }
+    netbios_free_dos_block(net_send_buffer.offset, net_send_buffer.selector);
+    netbios_free_dos_block(net_receive_buffer.offset, net_receive_buffer.selector);
+    net_send_buffer = net_receive_buffer = DosBlock{};
+    net_available                        = 0;
+}
+
+UBYTE net_is_available() {
     return net_available;
+}
+
+void net_set_player_count(SWORD count) {
+    net_player_count = count;
+}
+
+SWORD net_get_player_count() {
+    return net_player_count;
+}
+
+SWORD net_get_local_player() {
+    return net_local_player;
+}
+
+UBYTE net_get_state(int slot) {
+    if (slot == net_local_player) return kSlotThisMachine;
+    NCB* n = slot_block(slot);
+    return n && n->f.lsn != 0 && n->f.cmd_cplt == nb::kOk ? kSlotConnected : kSlotNothing;
+}
+
+void net_update_states() {
+    for (int s = 0; s < kNetMaxPlayers; ++s)
+        net_slot_states[s] = net_get_state(s);
+}
+
+UBYTE net_listen(int slot) {
+    if (!netbios_pending(slot_ncb(slot))) {
+        char name[16];
+        net_slot_name(slot, name);
+        netbios_listen(slot_ncb(slot), name, 1, kReceiveTimeout, 0);
+    }
+    return complete_byte(slot);
+}
+
+UBYTE net_wait(int slot, int count) {
+    if (count == 0) {
+        while (netbios_pending(slot_ncb(slot)))
+            host_idle();
+        return complete_byte(slot);
+    }
+    for (int i = 0; i < count && netbios_pending(slot_ncb(slot)); ++i) {
+        const uint64_t until = host_clock() + kPollInterval;
+        while (netbios_pending(slot_ncb(slot)) && host_clock() < until)
+            host_idle();
+    }
+    net_cancel(slot);
+    return complete_byte(slot);
+}
+
+UBYTE net_cancel(int slot) {
+    if (netbios_pending(slot_ncb(slot))) netbios_cancel(slot_ncb(slot));
+    return complete_byte(slot);
+}
+
+UBYTE net_call(int slot, int count) {
+    char name[16];
+    net_slot_name(slot, name);
+    const int own = net_local_player;
+    if (netbios_call(slot_ncb(own), name, 1, kReceiveTimeout, 0) != 0) return complete_byte(own);
+    const UBYTE result = net_wait(own, count);
+    if (result == nb::kOk) {
+        net_cancel(slot);
+        NCB* from = slot_block(own);
+        NCB* to   = slot_block(slot);
+        std::memcpy(to->f.callname, from->f.callname, 16);
+        to->f.lsn      = from->f.lsn;
+        to->f.rto      = kReceiveTimeout;
+        to->f.cmd_cplt = from->f.cmd_cplt;
+    }
+    return complete_byte(slot);
+}
+
+void net_join() {
+    if (net_joined) return;
+    net_joined  = 1;
+    net_joining = 1;
+    net_refusal = nullptr;
+    std::memset(command_records, 0, sizeof command_records);
+    std::memset(net_slot_states, 0, sizeof net_slot_states);
+    net_local_player = -1;
+    exchange_frames  = 0;
+    join_deadline    = host_clock() + kJoinLimit;
+    if (!net_available) return refuse("no network");
+    net_local_player = static_cast<SWORD>(claim_slot());
+    if (net_local_player < 0) return refuse("no player slot is free");
+    if (net_local_player >= net_player_count) return refuse("all players are here already");
+    NCB* own = slot_block(net_local_player);
+    for (int s = 0; s < kNetMaxPlayers; ++s) {
+        if (s == net_local_player) continue;
+        std::memcpy(slot_block(s)->f.name, own->f.name, 16);
+        slot_block(s)->f.num = own->f.num;
+    }
+    for (int j = net_local_player + 1; j < net_player_count; ++j)
+        net_listen(j);
+    if (!call_lower_slots() || !wait_for_higher_slots()) return;
+    net_update_states();
+    command_records[net_local_player].command_code = CMD_START_MISSION;
+    net_joining                                    = 0;
+}
+
+UBYTE net_send_player(int slot) {
+    const int result =
+        netbios_send_chunks(slot_ncb(slot), &players[net_local_player], kPlayerRecordBytes);
+    if (result != 0) lose_peer(slot);
+    return complete_byte(slot);
+}
+
+UBYTE net_receive_player(int slot) {
+    PlayerRecord record;
+    const int result = receive_exactly(slot, &record, kPlayerRecordBytes);
+    if (result == kPlayerRecordBytes && net_player_record_ok(&record, slot))
+        std::memcpy(&players[slot], &record, sizeof record);
+    else
+        drop_peer(slot);
+    return complete_byte(slot);
+}
+
+void net_exchange_players(SWORD, SWORD) {
+    if (!net_joined) return;
+    for (int i = 0; i < net_player_count; ++i) {
+        if (i == net_local_player) {
+            for (int j = 0; j < net_player_count; ++j)
+                if (net_slot_states[j] == kSlotConnected) net_send_player(j);
+        } else if (net_slot_states[i] == kSlotConnected) {
+            net_receive_player(i);
+        }
+    }
+    net_update_states();
+    for (int j = 0; j < net_player_count; ++j)
+        if (net_slot_states[j] == kSlotNothing) return refuse("a player's machine did not answer");
+}
+
+UBYTE net_send_command(int slot) {
+    if (netbios_send(slot_ncb(slot), &command_records[net_local_player], kNetCommandBytes) != 0)
+        lose_peer(slot);
+    return complete_byte(slot);
+}
+
+UBYTE net_receive_command(int slot) {
+    CommandRecord record;
+    if (receive_exactly(slot, &record, kNetCommandBytes) == kNetCommandBytes)
+        command_records[slot] = record;
+    else
+        drop_peer(slot);
+    return complete_byte(slot);
+}
+
+UWORD net_state_checksum() {
+    const UBYTE* bytes = static_cast<const UBYTE*>(state_block);
+    UWORD a = 0, b = 0;
+    for (ULONG i = 0; bytes && i < state_block_length; ++i) {
+        a = static_cast<UWORD>(a + bytes[i]);
+        b = static_cast<UWORD>(b + a);
+    }
+    return static_cast<UWORD>(a ^ (b << 3) ^ (b >> 13));
+}
+
+void net_exchange_commands() {
+    if (!net_available || !net_joined || net_local_player < 0) return;
+    net_update_states();
+    CommandRecord& own = command_records[net_local_player];
+    own.sync_word      = exchange_frames == 0 ? 0 : net_state_checksum();
+    ++exchange_frames;
+    for (int i = 0; i < net_player_count; ++i) {
+        if (i == net_local_player) {
+            for (int j = 0; j < kNetMaxPlayers; ++j)
+                if (net_slot_states[j] == kSlotConnected) net_send_command(j);
+        } else if (net_slot_states[i] == kSlotConnected) {
+            net_receive_command(i);
+        }
+    }
+}
+
+void net_restore_campaign() {
+    if (local_player > 0 && local_player < kCorporations) {
+        players[0]              = players[local_player];
+        players[0].first_person = 0;
+    }
+    local_player = 0;
+}
+
+UBYTE net_is_connected(int slot) {
+    return slot >= 0 && slot < kNetMaxPlayers && net_slot_states[slot] == kSlotConnected;
+}
+
+int net_leave(int slot) {
+    if (!net_available || slot < 0 || slot >= kNetMaxPlayers) return 0;
+    if (slot == net_local_player) {
+        release_all();
+        net_joined       = 0;
+        net_local_player = -1;
+        return 0;
+    }
+    drop_peer(slot);
+    if (in_count(slot)) net_listen(slot);
+    return 0;
 }

@@ -202,13 +202,16 @@ TEST_F(Dpmi, FreeingSomethingThatIsNoHeapBlockStopsTheProgram) {
 TEST_F(Dpmi, RealModeInterruptGoesToTheInstalledService) {
     RealModeRegs regs{};
     regs.eax = 0x1234;
-    EXPECT_FALSE(dpmi_real_int(0x5C, regs));
-    dpmi_set_real_service(0x5C, [](RealModeRegs& r) { r.eax = r.eax + 1; });
-    EXPECT_TRUE(dpmi_real_int(0x5C, regs));
+    EXPECT_FALSE(dpmi_real_int(0x66, regs));
+    dpmi_set_real_service(0x66, [](RealModeRegs& r) {
+        r.eax = r.eax + 1;
+        return true;
+    });
+    EXPECT_TRUE(dpmi_real_int(0x66, regs));
     EXPECT_EQ(regs.eax, 0x1235u);
-    EXPECT_FALSE(dpmi_real_int(0x5D, regs));
-    dpmi_set_real_service(0x5C, nullptr);
-    EXPECT_FALSE(dpmi_real_int(0x5C, regs));
+    EXPECT_FALSE(dpmi_real_int(0x67, regs));
+    dpmi_set_real_service(0x66, nullptr);
+    EXPECT_FALSE(dpmi_real_int(0x66, regs));
 }
 
 } // namespace

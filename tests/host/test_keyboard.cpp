@@ -2,7 +2,7 @@
 // port 61h) and the BIOS keyboard (interrupt 9 ring, interrupt 16h).
 #include "host/backend.h"
 #include "host/host.h"
-#include "host/machine_internal.h"
+#include "host/machine_detail.h"
 
 #include <gtest/gtest.h>
 

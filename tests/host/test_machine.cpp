@@ -2,7 +2,7 @@
 // delivery, ports, vectors, screenshots, WAV output and power-off.
 #include "host/backend.h"
 #include "host/host.h"
-#include "host/machine_internal.h"
+#include "host/machine_detail.h"
 #include "tests/support/png_read.h"
 #include "tests/support/temp_files.h"
 

@@ -10,7 +10,7 @@
 #include "launcher/tables.h"
 
 #include "host/host.h"
-#include "host/machine_internal.h"
+#include "host/machine_detail.h"
 #include "host/script.h"
 #include "host/video.h"
 #include "library/files.h"

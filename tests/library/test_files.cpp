@@ -112,6 +112,14 @@ TEST_F(Files, PlainAndPackedFilesLoadAsTheirContentsWithEndPointers) {
     // A second load of the same table frees the old blocks first.
     LoadAllData(table);
     EXPECT_EQ(TotalAllocation, before + plain.size() + source.size());
+    // Also when the file has another length since: each block is freed with
+    // the length it was loaded with.
+    const Bytes longer = pattern(1500);
+    write("data/plain.dat", longer);
+    LoadAllData(table);
+    EXPECT_EQ(table[0].SLength, longer.size());
+    EXPECT_EQ(Bytes(a, a_end), longer);
+    EXPECT_EQ(TotalAllocation, before + longer.size() + source.size());
     FreeAllData(table);
     EXPECT_EQ(a, nullptr);
     EXPECT_EQ(b, nullptr);
@@ -147,13 +155,20 @@ TEST_F(Files, StarEntriesAreZeroedBlocksInEitherMemory) {
 TEST_F(Files, PackedFileInDosMemoryUnpacks) {
     const Bytes source = pattern(20000);
     write_packed("data/bank.dat", source);
-    UBYTE* bank       = nullptr;
-    LoadFiles table[] = {{"data/bank.dat", &bank, nullptr, 0, kLoadDosMemory, 0}, {}};
+    UBYTE* bank                 = nullptr;
+    LoadFiles table[]           = {{"data/bank.dat", &bank, nullptr, 0, kLoadDosMemory, 0}, {}};
+    const ULONG free_paragraphs = dpmi_dos_free_paragraphs();
     LoadAllData(table);
     ASSERT_NE(bank, nullptr);
     EXPECT_LT(ptr_to_lin(bank), kConventionalTop);
     EXPECT_EQ(Bytes(bank, bank + source.size()), source);
+    // A second load gives the old conventional block back first.
+    const ULONG loaded_once = dpmi_dos_free_paragraphs();
+    LoadAllData(table);
+    EXPECT_EQ(dpmi_dos_free_paragraphs(), loaded_once);
+    EXPECT_EQ(Bytes(bank, bank + source.size()), source);
     FreeAllData(table);
+    EXPECT_EQ(dpmi_dos_free_paragraphs(), free_paragraphs);
 }
 
 TEST_F(Files, EveryFailingEntryIsReportedThenTheProgramEnds) {

@@ -169,8 +169,8 @@ TEST_F(Screenshot, McgaShowsSpritesFontAndPointer) {
     auto at = [&](int xx, int yy) { return px[size_t(yy * 320 + xx)]; };
     EXPECT_EQ(at(150, 120), argb(pal.data(), kBlack)); // the pointer's tip
     EXPECT_EQ(at(151, 122), argb(pal.data(), kWhite));
-    EXPECT_EQ(at(40, 50 + 4), argb(pal.data(), 252)); // 'K' of the title: below its accent rows
-    EXPECT_EQ(at(40, 50 + 3), argb(pal.data(), 249));
+    EXPECT_EQ(at(40, 50 + 2), argb(pal.data(), 252)); // 'K' of the title: below its accent row
+    EXPECT_EQ(at(40, 50 + 1), argb(pal.data(), 249));
 }
 
 } // namespace

@@ -3,12 +3,16 @@
 // digital driver; and a headless run whose audio file holds what was played.
 #include "test_sound_support.h"
 
-#include "host/machine_internal.h"
+#include "host/machine_detail.h"
+#include "host/sound_digital.h"
 #include "tools/forge/drivers.h"
 #include "tools/forge/music.h"
 #include "tools/forge/sounds.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <iterator>
 #include <utility>
 
 using namespace sound_test;
@@ -189,6 +193,53 @@ TEST_F(Sound, PreparingABankTurnsOffsetsIntoAddresses) {
     EXPECT_EQ(sample_record(0), nullptr);
 }
 
+TEST_F(Sound, DamagedSamplesOfALoadedBankAreReportedOnce) {
+    // A 64-byte data file: a sample there is an 8-byte head and its sound.
+    constexpr ULONG kDataLength = 64;
+    struct Head {
+        ULONG at;
+        char magic;
+        UWORD rate;
+        ULONG length;
+    };
+    const Head heads[] = {{0, 'K', 11025, 4},   // whole
+                          {12, 'X', 11025, 4},  // not the driver's format
+                          {24, 'K', 11025, 40}, // sound past the end
+                          {40, 'K', 100, 4},    // a rate the driver refuses
+                          {52, 'K', 11025, 4}}; // ends exactly at the end
+    struct Case {
+        const char* what;
+        ULONG offsets[kBankSamples - 1]; // samples 1..6
+        const char* report;
+    };
+    const Case cases[] = {
+        {"all whole", {0, 0, 52, 0, 52, 0}, ""},
+        {"each kind of damage",
+         {0, 12, 24, 40, 52, 60}, // the last: only 4 bytes of its head
+         "data/sound-d.tab: 4 of 6 entries damaged, not played\n"},
+        {"a head at the very end",
+         {0, 0, 0, 0, 0, kDataLength},
+         "data/sound-d.tab: 1 of 6 entries damaged, not played\n"},
+    };
+    sample_data = MyAlloc(kDataLength);
+    std::memset(sample_data, 0, kDataLength);
+    for (const Head& h : heads) {
+        const DigitalSampleHeader head{{h.magic, 'S'}, h.rate, h.length};
+        std::memcpy(sample_data + h.at, &head, sizeof head);
+    }
+    LoadFiles bank[] = {{"data/sound-d.dat", &sample_data, nullptr, kDataLength, kLoadDosMemory, 0},
+                        {"data/sound-d.tab", &sample_table, &sample_table_end, 0, 0, 0},
+                        {}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int s = 1; s < kBankSamples; s++)
+            sample_record(s)->address = c.offsets[s - 1];
+        testing::internal::CaptureStderr();
+        ReportDamagedSamples(bank);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.report);
+    }
+}
+
 namespace {
 
 class DigitalStartUp : public SoundTest {};
@@ -225,6 +276,66 @@ TEST_F(DigitalStartUp, OnlyAWorkingDigitalDriverStartsAndNothingIsPrinted) {
             initialised += e.initialised;
         EXPECT_EQ(initialised, c.result);
         EXPECT_EQ(timer_clients, 0); // the digital driver has no service routine
+    }
+}
+
+// The forged digital driver, its routines answered by the fake driver.
+Bytes digital_driver_calling_the_fake() {
+    Bytes file = forge_digital_driver();
+    for (size_t i = 0; i + sizeof(DriverMarker) <= file.size(); i++)
+        if (std::memcmp(&file[i], kDriverMarkerMagic, 4) == 0)
+            file[i + offsetof(DriverMarker, module)] = kFakeModule;
+    return file;
+}
+
+TEST_F(DigitalStartUp, TheDriverIsDetectedAndStartedWithTheGivenOrItsOwnSettings) {
+    struct Case {
+        const char* what;
+        UWORD irq, dma, io;
+        bool refused;        // the driver's header is not the one registration wants
+        ULONG detected;      // what detection answers
+        ULONG io_irq_dma[3]; // what detection and start-up are given
+    };
+    const Case cases[] = {
+        {"the descriptor's defaults", 0, 0, 0, false, 1, {0x220, 7, 1}},
+        {"the player's settings", 5, 3, 0x240, false, 1, {0x240, 5, 3}},
+        {"one setting given", 0, 0, 0x260, false, 1, {0x260, 7, 1}},
+        {"hardware absent", 5, 1, 0x220, false, 0, {0x220, 5, 1}},
+        {"registration refused", 0, 0, 0, true, 1, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes file = digital_driver_calling_the_fake();
+        if (c.refused) {
+            const UBYTE copy[] = {'C', 'o', 'p', 'y'};
+            auto at = std::search(file.begin(), file.end(), std::begin(copy), std::end(copy));
+            ASSERT_NE(at, file.end());
+            *at = 'K';
+        }
+        write("data/gamedg.dll", file);
+        fake                    = {};
+        fake.answers[kFnDetect] = c.detected;
+        digital_driver          = -1;
+        const bool starts       = !c.refused && c.detected;
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(SetupDigitalSound(c.irq, c.dma, c.io), starts);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        EXPECT_EQ(digital_driver >= 0, starts);
+        const FakeCall* detect = fake.last(kFnDetect);
+        ASSERT_EQ(detect != nullptr, !c.refused);
+        if (c.refused) continue;
+        // Handle, io, irq, dma, then the descriptor's parameter.
+        const std::vector<ULONG> given = {c.io_irq_dma[0], c.io_irq_dma[1], c.io_irq_dma[2], 0};
+        EXPECT_EQ(std::vector<ULONG>(detect->args.begin() + 1, detect->args.end()), given);
+        const FakeCall* init = fake.last(kFnInit);
+        ASSERT_EQ(init != nullptr, starts);
+        if (init) {
+            EXPECT_EQ(std::vector<ULONG>(init->args.begin() + 1, init->args.end()), given);
+        }
+        int initialised = 0;
+        for (const DriverEntry& e : driver_registry)
+            initialised += e.initialised;
+        EXPECT_EQ(initialised, starts);
     }
 }
 

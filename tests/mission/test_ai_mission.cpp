@@ -1,11 +1,18 @@
 // Forged mission 1 with its rivals under their controllers, run as the game
 // loop runs it but without its files: the rivals come into play as the
-// script says, and two runs of one mission end in the same block.
+// script says, and two runs of one mission end in the same block, with or
+// without the objectives' checks, the panel, the scanner and the music.
 #include "test_ai_fixture.h"
 
+#include "library/screen.h"
 #include "mission/game_loop.h"
 #include "mission/mission_files.h"
+#include "mission/objectives.h"
+#include "mission/panel.h"
+#include "mission/situation_music.h"
 #include "tests/support/block_hash.h"
+#include "tests/support/forged_view.h"
+#include "tests/support/work_block.h"
 #include "tools/forge/maps.h"
 #include "tools/forge/missions.h"
 
@@ -42,6 +49,15 @@ class AiMission : public AiWorld {
         execute_player_commands();
         update_computer_players();
         update_world();
+    }
+    // The frame with the game loop's steps round the world: the music and
+    // the objectives' checks before the commands, the panel and its scanner
+    // drawn after the world moved.
+    void frame_with_panel() {
+        update_situation_music();
+        check_mission_status();
+        frame();
+        draw_mission_panel();
     }
     static UWORD distance(const PersonRecord& a, const PersonRecord& b) {
         return get_distance(SWORD(a.x - b.x), SWORD(a.y - b.y));
@@ -87,6 +103,35 @@ TEST_F(AiMission, TwoRunsOfMissionOneWithItsRivalsEndAlike) {
     };
     const uint64_t first = run();
     EXPECT_EQ(first, run());
+}
+
+TEST_F(AiMission, ThePanelScannerAndMusicLeaveTenThousandFramesOfMissionOneAlike) {
+    // The mission's screen as a running mission has it: the work block with
+    // its panel buffer and the forged view art for the panel's pictures.
+    UBYTE* block = attach_work_block(256);
+    ForgedBlocks blocks;
+    ForgedViewArt art;
+    blocks.load();
+    art.load();
+    auto run = [&](bool panel) {
+        load(1);
+        mission_flags = kMissionRunning;
+        if (panel) setup_mission_screen();
+        for (int f = 0; f < 10000; ++f)
+            if (panel)
+                frame_with_panel();
+            else {
+                check_mission_status();
+                frame();
+            }
+        return block_hash();
+    };
+    const uint64_t with_panel = run(true);
+    EXPECT_EQ(with_panel, run(true));
+    EXPECT_EQ(with_panel, run(false));
+    art.unload();
+    blocks.unload();
+    release_work_block(block);
 }
 
 } // namespace

@@ -120,6 +120,7 @@ TEST_F(Commands, RecordsThatNameWhatThePlayerMayNotTouchAreDropped) {
     };
     for (const Case& c : cases) {
         a->state              = PERSON_IDLE;
+        a->weapon             = 0; // so that a selection taken would show
         const uint64_t before = state_hash();
         const UBYTE selected  = players[0].selected_agent;
         run(0, c.code, c.p1, 99, 99);
@@ -127,7 +128,10 @@ TEST_F(Commands, RecordsThatNameWhatThePlayerMayNotTouchAreDropped) {
         EXPECT_EQ(players[0].selected_agent, selected) << c.what;
         EXPECT_EQ(command_records[0].command_code, CMD_NONE) << c.what;
     }
-    // The same fields naming what it may touch do run.
+    // The same fields naming what it may touch do run; a kind the agent does
+    // not carry takes up its best weapon.
+    run(0, CMD_SELECT_WEAPON_KIND, kWeaponKinds - 1);
+    EXPECT_EQ(a->weapon, handle_of(mine));
     run(0, CMD_SELECT_WEAPON, handle_of(mine));
     EXPECT_EQ(a->weapon, handle_of(mine));
     run(0, CMD_SELECT_WEAPON, 0);

@@ -57,6 +57,18 @@ TEST_F(HitTests, AreaHitsSpareTheOwnersSideOnlyWithoutTheBlastBit) {
     EXPECT_EQ(hit_things_in_box(as_thing(fire), 0x1080, 0x1080, 0, 512, 512, 512, kHitBlast), 1);
     for (PersonRecord* p : {owner, mate, friend_})
         EXPECT_TRUE(p->hits & kHitBlast);
+
+    // Followers of one player spare each other, whichever agents lead them;
+    // a follower of another player is hit.
+    PersonRecord* led_by_owner = person(72, kClassCivilian, 0x3080, 0x3080);
+    led_by_owner->leader       = handle_of(owner);
+    PersonRecord* led_by_rival = person(73, kClassCivilian, 0x3090, 0x3090);
+    led_by_rival->leader       = handle_of(rival);
+    EffectRecord* their_fire   = effect(friend_, 0x3080, 0x3080);
+    EXPECT_EQ(hit_things_in_box(as_thing(their_fire), 0x3080, 0x3080, 0, 512, 512, 512, kHitFire),
+              1);
+    EXPECT_EQ(led_by_owner->hits, 0);
+    EXPECT_EQ(led_by_rival->hits, kHitFire);
 }
 
 TEST_F(HitTests, AreaHitsSkipTheDeadAndHiddenAndMissBelowTheLowEdge) {

@@ -274,6 +274,44 @@ TEST_F(LoadMission, DamagedGameImagesAreRefused) {
         const std::string out = expect_refusal([] { load_mission("data/gamx01.dat", 1); });
         EXPECT_NE(out.find("data/gamx01.dat is damaged"), std::string::npos) << out;
     }
+
+    // At each range's edge: the last value in range is taken, the next one refused.
+    struct Bound {
+        const char* what;
+        std::function<void(MissionState&, int)> set;
+        int first_past;
+    };
+    const Bound bounds[] = {
+        {"an item's weapon kind",
+         [](MissionState& m, int v) {
+             for (ItemRecord& i : m.items)
+                 if (i.type == THING_ITEM) {
+                     i.state = UBYTE(v);
+                     break;
+                 }
+         },
+         kWeaponKinds},
+        {"an effect's state",
+         [](MissionState& m, int v) {
+             m.effects[0].type  = THING_EFFECT;
+             m.effects[0].state = UBYTE(v);
+         },
+         72},
+        {"a computer-player step's link",
+         [](MissionState& m, int v) { m.ai_steps[5].next = UWORD(v); }, kAiStepCount},
+        {"the computer players' difficulty",
+         [](MissionState& m, int v) { m.ai_settings.difficulty = UBYTE(v); }, 4},
+    };
+    for (const Bound& c : bounds) {
+        SCOPED_TRACE(c.what);
+        for (const int value : {c.first_past - 1, c.first_past}) {
+            Bytes image = forge_game_image(1);
+            c.set(*reinterpret_cast<MissionState*>(image.data()), value);
+            EXPECT_EQ(load_game_image(image.data(), ULONG(image.size())) != nullptr,
+                      value == c.first_past)
+                << value;
+        }
+    }
 }
 
 TEST_F(LoadMission, DamagedMapsMissingFilesAndUnknownMissionsAreRefused) {

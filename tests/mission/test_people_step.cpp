@@ -96,8 +96,9 @@ TEST_F(PeopleStep, AWalkerSentIntoWaterDrowns) {
 TEST_F(PeopleStep, TheWayOffARoadIsTheNearerFreeSide) {
     struct Case {
         SWORD fx, fy;           // position within the cell
-        bool west, east, south; // those neighbours are road too (north always is)
+        bool west, east, south; // those neighbours are road too
         UBYTE way;
+        bool north = true;
     } const cases[] = {
         {60, 60, false, false, false, 192}, // west half: west first
         {200, 60, false, false, false, 64}, // east half: east first
@@ -106,13 +107,16 @@ TEST_F(PeopleStep, TheWayOffARoadIsTheNearerFreeSide) {
         {200, 200, true, true, false, 128},
         {200, 60, true, true, true, 0},
         {200, 200, true, true, true, 0},
+        // Both ends free: the north half leaves north, the south half south.
+        {200, 200, true, true, false, 0, false},
+        {200, 60, true, true, false, 128, false},
     };
     for (const Case& c : cases) {
         for (int y = 19; y <= 21; ++y)
             for (int x = 19; x <= 21; ++x)
                 ground(x, y, kGround);
         ground(20, 20, kRoad);
-        ground(20, 21, kRoad);
+        if (c.north) ground(20, 21, kRoad);
         if (c.west) ground(19, 20, kRoad);
         if (c.east) ground(21, 20, kRoad);
         if (c.south) ground(20, 19, kRoad);

@@ -264,6 +264,19 @@ TEST_F(ViewThings, AThingLeftOfTheViewIsNotDrawnAtAll) {
     EXPECT_EQ(work_pixel(at.x, at.y - 2), 0);
 }
 
+TEST_F(ViewThings, TheWalkReachesTheFirstRowItReads) {
+    // With the view this far up the walk's first run starts on cell (0, 6),
+    // the first head it reads, and only that run passes cell (1, 5): what
+    // stands there is drawn.
+    set_bounds(0, 0, 200, 150);
+    view_x              = 2;
+    view_y              = 14;
+    PersonRecord* first = person(0, 0x180, 5 * 256 + 0x80);
+    draw_things();
+    ASSERT_NE(draw_list[0].thing, nullptr);
+    EXPECT_EQ(draw_list[0].thing, reinterpret_cast<Thing*>(first));
+}
+
 TEST_F(ViewThings, TheCollectionStopsAt391AndDamagedListsEnd) {
     for (int i = 0; i < 256; ++i)
         person(i, mid_x() + (i % 16) * 20, mid_y() + (i / 16) * 20);

@@ -3,7 +3,8 @@
 // caption band, shot mid-caption, holds exactly the caption's letters as the
 // forged font draws them (ink against colour 0), and nothing between
 // captions; it is heard unless /s; /c1 gives French, the Spanish build
-// Spanish whatever /c says; a key ends it; two runs are the same.
+// Spanish whatever /c says; a key ends it; two runs are the same. Started by
+// `main`, it runs first and hands the machine on to `main`.
 #include "intro/intro.h"
 #include "tests/support/png_read.h"
 #include "tests/support/world_run.h"
@@ -79,17 +80,29 @@ std::vector<bool> shot_band(const PngRgb& shot) {
     return ink;
 }
 
-// The root mean square of a 16-bit WAV file's samples (0 for none).
-double wav_level(const fs::path& path) {
+// The root mean square of a 16-bit WAV file's samples between two moments
+// (72 Hz ticks; the whole file by default), 0 for none.
+double wav_level(const fs::path& path, int from_tick = 0, int to_tick = 1 << 30) {
     const Bytes wav = read_bytes(path);
     if (wav.size() <= 44) return 0;
+    const size_t frame_bytes = size_t(wav[22]) * 2; // channels x 16 bits
+    const auto at            = [&](int tick) {
+        return 44 + size_t(double(tick) * le32(wav, 24) / 72.0) * frame_bytes;
+    };
     double sum = 0;
     size_t n   = 0;
-    for (size_t i = 44; i + 1 < wav.size(); i += 2, n++) {
+    for (size_t i = at(from_tick); i + 1 < std::min(wav.size(), at(to_tick)); i += 2, n++) {
         const double s = int16_t(wav[i] | wav[i + 1] << 8);
         sum += s * s;
     }
-    return std::sqrt(sum / double(n));
+    return n ? std::sqrt(sum / double(n)) : 0;
+}
+
+// The length of a WAV file's sound in 72 Hz ticks.
+int wav_ticks(const fs::path& path) {
+    const Bytes wav = read_bytes(path);
+    if (wav.size() <= 44) return 0;
+    return int(double(wav.size() - 44) / (size_t(wav[22]) * 2) / le32(wav, 24) * 72.0);
 }
 
 // Mid-caption moments of the script (72 Hz ticks) and the caption then up;
@@ -115,8 +128,16 @@ class IntroRun : public ::testing::Test {
     // line), all in time order.
     ProgramRun run(const std::string& program, const std::vector<std::string>& args,
                    const std::string& tag, std::vector<std::pair<int, std::string>> extra = {}) {
+        std::vector<int> ticks;
         for (const Moment& m : kMoments)
-            extra.push_back({m.tick, "shot " + shot(tag, m.tick).string()});
+            ticks.push_back(m.tick);
+        return run_with_shots(program, args, tag, ticks, std::move(extra));
+    }
+    ProgramRun run_with_shots(const std::string& program, const std::vector<std::string>& args,
+                              const std::string& tag, const std::vector<int>& shot_ticks,
+                              std::vector<std::pair<int, std::string>> extra) {
+        for (int tick : shot_ticks)
+            extra.push_back({tick, "shot " + shot(tag, tick).string()});
         std::stable_sort(extra.begin(), extra.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });
         std::string script;
@@ -129,9 +150,11 @@ class IntroRun : public ::testing::Test {
     }
     fs::path wav(const std::string& tag) const { return world.root() / (tag + ".wav"); }
 
-    // Each shot's band against the caption of its moment in `column`.
-    void expect_captions(const std::string& tag, int column) const {
+    // Each shot's band against the caption of its moment in `column`, for the
+    // moments before `until`.
+    void expect_captions(const std::string& tag, int column, int until = 1 << 30) const {
         for (const Moment& m : kMoments) {
+            if (m.tick >= until) continue;
             SCOPED_TRACE(m.tick);
             PngRgb png;
             ASSERT_TRUE(png.read(shot(tag, m.tick).string()));
@@ -189,6 +212,75 @@ TEST_F(IntroRun, AKeyEndsTheIntroAfterItsFrameAndTwoRunsAreTheSame) {
     }
     EXPECT_EQ(read_bytes(wav("one")), read_bytes(wav("two")));
     EXPECT_GT(read_bytes(wav("one")).size(), 44u);
+}
+
+// The intro as `main` runs it: first, on the same machine, so that script
+// times, shots, keys and the WAV file go on from the intro into `main`.
+
+constexpr int kHandOver = 2400; // Space, mid-intro
+constexpr int kMainShot = 3000; // main's own picture by then
+constexpr int kMainEnd  = 3100;
+
+TEST_F(IntroRun, MainPlaysTheIntroFirstAndASpaceHandsTheMachineToMain) {
+    const std::vector<int> shots                          = {158, 2093, 2311, 3661, kMainShot};
+    const std::vector<std::pair<int, std::string>> events = {
+        {kHandOver, "key 39 down"}, {kHandOver + 4, "key 39 up"}, {kMainEnd, "exit"}};
+    const ProgramRun first = run_with_shots("main", {}, "main1", shots, events);
+    EXPECT_EQ(first.exit_code, 0) << first.out;
+    EXPECT_EQ(first.out, "");
+    expect_captions("main1", 0, kHandOver);
+    EXPECT_FALSE(fs::exists(shot("main1", 3661))) << "the script's exit ends the whole chain";
+
+    // After the intro the picture is main's: its title, as main shows it when
+    // started without an intro (the title stands still once faded in).
+    const fs::path intro = world.install() / "intro";
+    fs::rename(intro, world.root() / "intro.aside");
+    const ProgramRun alone = run_with_shots("main", {}, "alone", {kMainShot - kHandOver},
+                                            {{kMainEnd - kHandOver, "exit"}});
+    fs::rename(world.root() / "intro.aside", intro);
+    EXPECT_EQ(alone.exit_code, 0) << alone.out;
+    PngRgb own, after;
+    ASSERT_TRUE(own.read(shot("alone", kMainShot - kHandOver).string()));
+    ASSERT_TRUE(after.read(shot("main1", kMainShot).string()));
+    EXPECT_EQ(after.rgb, own.rgb);
+
+    // One WAV file for the whole chain: the intro heard, main's part after it.
+    EXPECT_GT(wav_level(wav("main1"), 0, kHandOver), 100.0);
+    EXPECT_GE(wav_ticks(wav("main1")), kMainEnd - 2);
+
+    // The same run again: the same pictures and sound.
+    const ProgramRun again = run_with_shots("main", {}, "main2", shots, events);
+    EXPECT_EQ(again.exit_code, 0) << again.out;
+    for (int tick : shots) {
+        SCOPED_TRACE(tick);
+        EXPECT_EQ(read_bytes(shot("main1", tick)), read_bytes(shot("main2", tick)));
+    }
+    EXPECT_EQ(read_bytes(wav("main1")), read_bytes(wav("main2")));
+}
+
+// The options reach the intro; `exit` inside the intro switches the machine
+// off, so main never goes on.
+TEST_F(IntroRun, MainsOptionsReachTheIntroAndAnExitInsideItEndsTheChain) {
+    const ProgramRun r =
+        run_with_shots("main", {"/c1", "/s"}, "quiet", {158, 2093, 2311}, {{2200, "exit"}});
+    EXPECT_EQ(r.exit_code, 0) << r.out;
+    expect_captions("quiet", 1, 2200);
+    EXPECT_FALSE(fs::exists(shot("quiet", 2311)));
+    EXPECT_EQ(wav_level(wav("quiet")), 0.0);
+}
+
+// The Spanish build of main starts the Spanish intro, whatever /c says.
+TEST_F(IntroRun, MorlaStartsTheSpanishIntro) {
+    for (const char* option : {"/c0", "/c1"}) {
+        SCOPED_TRACE(option);
+        const std::string tag = std::string("morla") + (option + 1);
+        const ProgramRun r    = run_with_shots("morla", {option}, tag, {158}, {{300, "exit"}});
+        EXPECT_EQ(r.exit_code, 0) << r.out;
+        PngRgb png;
+        ASSERT_TRUE(png.read(shot(tag, 158).string()));
+        EXPECT_EQ(shot_band(png),
+                  caption_ink("NOMBRE CIUDAD : NUEVA HESSE EUROPA", font_data, font_table));
+    }
 }
 
 } // namespace

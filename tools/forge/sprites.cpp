@@ -6,6 +6,7 @@
 #include "tools/forge/glyphs.h"
 
 #include <array>
+#include <vector>
 
 namespace {
 
@@ -119,24 +120,57 @@ Picture front_picture(int n) {
     return p;
 }
 
-// Front-end fonts by their number 0..7 (first sprite 84 + 137 k): scale and
-// colours, highlighted fonts in yellow.
+// Front-end fonts by their number 0..7 (first sprite 84 + 137 k). Each fits
+// the line step its texts are printed with (in 320 x 200 pixels, half the
+// logical units): list rows 12 units, so the small fonts are 6 rows high;
+// paragraphs and buttons 16, so the medium fonts are 7 with their shadow;
+// the main menu's rows 34, so the large fonts are 17 with theirs and narrow
+// enough that the longest entry (20 letters) stays inside the menu's panel.
+// A compact letter is one accent row over five of the letter's seven; a full
+// one keeps all seven under its accent row.
 struct FontStyle {
-    int scale, ink, shadow;
+    bool compact;
+    int width;  // pixels of a letter's five columns, stretched
+    int height; // pixels of each letter row
+    int ink, shadow;
 };
 constexpr FontStyle kFontStyles[kFrontFonts] = {
-    {1, kWhite, -1},       {1, kLightGrey, -1},       {1, kFrontYellow, kDarkGrey},
-    {1, kCyan, kDarkGrey}, {2, kFrontYellow, kBlack}, {2, kGreen, kBlack},
-    {2, kWhite, kBlack},   {2, 255, kFrontOrange},
+    {true, 5, 1, kWhite, -1},
+    {true, 5, 1, kLightGrey, -1},
+    {true, 5, 1, kFrontYellow, kDarkGrey},
+    {true, 5, 1, kCyan, kDarkGrey},
+    {false, 8, 2, kFrontYellow, kBlack},
+    {false, 8, 2, kGreen, kBlack},
+    {false, 8, 2, kWhite, kBlack},
+    {false, 10, 2, 255, kFrontOrange},
 };
+
+// The letter's rows: its accent rows merged into one, then the letter, the
+// compact form leaving out rows 1 and 5 (the letters stay readable).
+std::vector<uint8_t> font_rows(int c, bool compact) {
+    const std::array<uint8_t, 9> g = glyph_rows(c);
+    std::vector<uint8_t> rows      = {uint8_t(g[0] | g[1])};
+    for (int r = 0; r < 7; ++r)
+        if (!compact || (r != 1 && r != 5)) rows.push_back(g[size_t(2 + r)]);
+    return rows;
+}
+
+void draw_font_letter(Picture& p, int x0, int y0, const std::vector<uint8_t>& rows,
+                      const FontStyle& s, int colour) {
+    for (size_t r = 0; r < rows.size(); ++r)
+        for (int x = 0; x < s.width; ++x)
+            if (rows[r] & (0x10 >> (x * 5 / s.width)))
+                p.box(x0 + x, y0 + int(r) * s.height, 1, s.height, colour);
+}
 
 Picture front_glyph(int c, const FontStyle& s) {
     // A cell: the letter with one clear column after it (the texts are drawn
     // with a spacing of -1 pixel, which leaves one column between letters).
-    int w = 5 * s.scale + 2 + (s.shadow >= 0 ? 1 : 0), h = 9 * s.scale + (s.shadow >= 0 ? 1 : 0);
-    Picture p(w, h);
-    if (s.shadow >= 0) p.letter(1, 1, c, s.shadow, s.scale);
-    p.letter(0, 0, c, s.ink, s.scale);
+    const std::vector<uint8_t> rows = font_rows(c, s.compact);
+    const int shade                 = s.shadow >= 0 ? 1 : 0;
+    Picture p(s.width + 2 + shade, int(rows.size()) * s.height + shade);
+    if (s.shadow >= 0) draw_font_letter(p, 1, 1, rows, s, s.shadow);
+    draw_font_letter(p, 0, 0, rows, s, s.ink);
     return p;
 }
 

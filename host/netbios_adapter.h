@@ -1,0 +1,127 @@
+// The inside of one NetBIOS adapter of the stand-in (netbios.h has the
+// interface). Only host/netbios*.cpp include this header.
+#pragma once
+
+#include "host/netbios.h"
+
+#include <cstdio>
+#include <deque>
+#include <vector>
+
+struct pollfd;
+class NetAdapterImpl;
+
+struct sockaddr_in;
+
+int64_t net_now_ms(); // the steady clock, for the time-outs
+sockaddr_in net_sockaddr(const NetEndpoint& at, uint16_t port);
+// Writes what the socket takes now; false when the connection is broken.
+bool net_flush(int fd, std::vector<UBYTE>& out);
+
+// Every adapter of the process, driven together by NetAdapterImpl::pump_all.
+std::vector<NetAdapterImpl*>& netbios_all_adapters();
+
+constexpr size_t kMaxIncomingCalls = 16;    // calls not yet past their hello
+constexpr int64_t kHelloTimeoutMs  = 10000; // the most a caller may take to say hello
+
+class NetAdapterImpl {
+  public:
+    NetAdapterImpl();
+    ~NetAdapterImpl();
+    bool start(const NetSettings& settings, std::string& error);
+    void stop();
+    bool started() const { return listen_fd_ >= 0; }
+    // Queues the NCB's command; false when refused. `wait_form` tells the caller
+    // whether to wait for it.
+    bool submit(ULONG linear, bool& wait_form);
+    bool is_pending(ULONG linear) const;
+    bool busy() const;
+    void forget(ULONG linear, ULONG size);
+    NetEndpoint endpoint() const { return endpoint_; }
+
+    // One round over every adapter of the process: wait up to `wait_ms` for a
+    // socket (no wait when a command can complete now), read, step, complete.
+    static void pump_all(int wait_ms);
+
+  private:
+    struct Name {
+        WireName name;
+        UBYTE number;
+        int lock_fd;
+    };
+    struct Session {
+        enum class End { kOpen, kHungUp, kDied };
+        UBYTE lsn = 0;
+        WireName local{}, remote{};
+        int fd = -1;
+        WireReader reader{WireReader::Start::kHello, WireKey{}};
+        std::vector<UBYTE> out;
+        std::deque<std::vector<UBYTE>> inbox;
+        size_t inbox_bytes = 0;
+        End end            = End::kOpen;
+        UBYTE end_code() const;
+    };
+    struct Pending {
+        ULONG ncb = 0;
+        NcbFields f{};
+        UBYTE command = 0;
+        bool started = false, done = false;
+        UBYTE code       = 0;
+        int64_t deadline = 0; // steady ms, 0 for none
+        // A CALL under way: the adapters to ask in turn and the connection to one.
+        std::vector<NetEndpoint> targets;
+        size_t next    = 0;
+        int fd         = -1;
+        bool connected = false;
+        WireReader reader{WireReader::Start::kAnswer, WireKey{}};
+        std::vector<UBYTE> out;
+    };
+    struct Incoming {
+        int fd           = -1;
+        int64_t deadline = 0;
+        WireReader reader{WireReader::Start::kHello, WireKey{}};
+    };
+
+    static NcbFields* ncb_at(ULONG linear);
+    Name* find_name(const UBYTE* name);
+    Session* find_session(UBYTE lsn);
+    UBYTE new_lsn();
+    void finish(Pending& p, UBYTE code);
+    void begin(Pending& p);
+    void send(Pending& p);
+    void receive(Pending& p);
+    void complete(const Pending& p);
+    bool step_pending();
+
+    void break_session(Session& s, const char* why);
+    void hang_up(Session& s);
+    void take_items(Session& s, std::vector<WireReader::Item>& items);
+    void read_session(Session& s);
+
+    // netbios_connect.cpp: calls out, calls in.
+    void call_targets(Pending& p);
+    void next_target(Pending& p);
+    void drop_call(Pending& p);
+    void step_call(Pending& p, short revents);
+    void accept_calls();
+    void read_incoming(Incoming& in);
+    bool take_hello(Incoming& in, const WireHello& hello);
+    void collect(std::vector<pollfd>& fds) const;
+    void handle(const pollfd* fds, size_t count);
+    void expire_incoming();
+
+    NetSettings settings_;
+    NetRendezvous rendezvous_;
+    NetEndpoint endpoint_;
+    int listen_fd_  = -1;
+    FILE* log_      = nullptr;
+    UBYTE next_lsn_ = 0;
+    std::vector<Name> names_;
+    std::vector<Session> sessions_;
+    std::vector<Pending> pending_;
+    std::vector<Incoming> incoming_;
+};
+
+namespace nb {
+constexpr UBYTE kNoResource = 0x09;
+}

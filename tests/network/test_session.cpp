@@ -1,0 +1,272 @@
+// The network layer between real processes: each child process is one
+// machine with its own NetBIOS adapter behind interrupt 5Ch, meeting the
+// others in this test's directory. Joins of 2 to 8 machines, refusals, the
+// player exchange, the lockstep command exchange with its sync words, broken
+// peers and leaving.
+#include "frontend/campaign.h"
+#include "frontend/entry.h"
+#include "host/host.h"
+#include "host/netbios.h"
+#include "library/input.h"
+#include "mission/command.h"
+#include "mission/state.h"
+#include "network/netbios.h"
+#include "network/session.h"
+
+#include "tests/support/netbios_ncb.h"
+#include "tests/support/temp_files.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Exit codes of a machine.
+constexpr int kPlayed = 0, kJoinRefused = 10, kExchangeRefused = 11, kWrongRecord = 12,
+              kWrongSlot = 13, kNoNetwork = 14;
+
+std::string g_dir;
+
+// Power-on of one machine: the host, its adapter in the test's directory, the
+// network layer and a campaign record fit for network mission 92.
+void machine_on(const std::string& log = "") {
+    host_reset();
+    NetSettings settings;
+    settings.dir = g_dir;
+    settings.log = log;
+    netbios_use_settings(settings);
+    net_setup(&mission_state, sizeof mission_state);
+    std::memset(players, 0, sizeof players);
+    players[0].mission_number = 92;
+    std::strcpy(players[0].player_name, "PLAYER");
+    for (AgentSlot& a : players[0].agents)
+        a.name = kEmptyName;
+}
+
+// The player record this machine sends: its own slot's.
+void prepare_own_record() {
+    const int p             = net_local_player;
+    players[p]              = players[0];
+    players[p].first_person = UBYTE(8 * p);
+    players[p].colour       = UBYTE(p);
+}
+
+// Joins, exchanges the players, then `frames` frames of commands in which
+// each machine's command names its slot and frame; every machine checks the
+// others'. The mission block changes with the frames so sync words move.
+int play(int count, int frames, const std::function<void(int)>& each_frame = nullptr) {
+    machine_on();
+    if (!net_available) return kNoNetwork;
+    net_set_player_count(SWORD(count));
+    net_join();
+    if (!net_joined) return kJoinRefused;
+    prepare_own_record();
+    net_exchange_players(net_local_player, 0);
+    if (!net_joined) return kExchangeRefused;
+    for (int p = 0; p < count; ++p)
+        if (players[p].first_person != 8 * p) return kWrongRecord;
+    for (int f = 0; f < frames; ++f) {
+        CommandRecord& own = command_records[net_local_player];
+        own.command_code   = 5;
+        own.param1         = UWORD(net_local_player * 1000 + f);
+        if (each_frame) each_frame(f);
+        net_exchange_commands();
+        for (int p = 0; p < count; ++p) {
+            if (!net_is_connected(p) && p != net_local_player) continue;
+            if (command_records[p].param1 != p * 1000 + f) return kWrongSlot;
+            if (command_records[p].sync_word != own.sync_word) return kWrongRecord;
+        }
+        std::memset(&mission_state, f & 0xFF, 64); // the same change on every machine
+    }
+    net_leave(net_local_player);
+    return kPlayed;
+}
+
+class NetSession : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_FALSE(meeting_.path().empty());
+        g_dir = meeting_.path().string();
+    }
+    // Starts `machine` in a child process; its pid.
+    pid_t start(const std::function<int()>& machine) {
+        pid_t pid = fork();
+        if (pid == 0) _exit(machine());
+        pids_.push_back(pid);
+        return pid;
+    }
+    // Every machine's exit code, in start order.
+    std::vector<int> results() {
+        std::vector<int> codes;
+        for (pid_t pid : pids_) {
+            int status = 0;
+            waitpid(pid, &status, 0);
+            codes.push_back(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+        }
+        pids_.clear();
+        return codes;
+    }
+    TempDir meeting_{"netsession"};
+    std::vector<pid_t> pids_;
+};
+
+TEST(NetNames, SlotNamesAndPadding) {
+    char name[16];
+    std::strcpy(net_prefix, "KALVORENT");
+    net_slot_name(3, name);
+    EXPECT_STREQ(name, "KALVORENT3");
+    struct Case {
+        const char* name;
+        const char* padded;
+    } cases[] = {
+        {"KALVORENT3", "KALVORENT3     "},
+        {"ABCDEFGHIJKLMNO", "ABCDEFGHIJKLMNO"},
+        {"ABCDEFGHIJKLMNOPQ", "ABCDEFGHIJKLMNO"},
+        {"", "               "},
+    };
+    for (const Case& c : cases) {
+        UBYTE field[16];
+        std::memset(field, 0xEE, sizeof field);
+        netbios_pad_name(field, c.name);
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(field), 15), c.padded);
+        EXPECT_EQ(field[15], 0);
+    }
+    std::strcpy(net_prefix, "FOURTEENCHARSX");
+    net_slot_name(7, name);
+    EXPECT_STREQ(name, "FOURTEENCHARSX7");
+    std::strcpy(net_prefix, "KALVORENT");
+}
+
+TEST_F(NetSession, SetUpNeedsTheInvalidCommandAnswerAndHappensOnce) {
+    machine_on();
+    EXPECT_EQ(net_is_available(), 1);
+    const ULONG free_after = dpmi_dos_free_paragraphs();
+    EXPECT_EQ(netbios_setup(kNetChunk), 0);
+    EXPECT_EQ(dpmi_dos_free_paragraphs(), free_after) << "a second set-up allocates nothing";
+    net_reset();
+    EXPECT_EQ(net_is_available(), 0);
+    NetSettings off;
+    off.enabled = false;
+    netbios_use_settings(off);
+    net_setup(&mission_state, sizeof mission_state);
+    EXPECT_EQ(net_is_available(), 0);
+    EXPECT_EQ(netbios_present(), -1);
+    net_reset();
+}
+
+TEST_F(NetSession, ChunksOfAPlayerRecordAndOfAFullBlock) {
+    const std::string log = g_dir + "/sent.log";
+    machine_on(log);
+    // A peer of our own: a second adapter in this process that accepts the call.
+    NetAdapter peer;
+    std::string error;
+    NetSettings settings;
+    settings.dir = g_dir;
+    ASSERT_TRUE(peer.start(settings, error)) << error;
+    TestNcb add = test_ncb(), listen = test_ncb();
+    ASSERT_EQ(test_issue(peer, add, nb::kAddName, "PEER"), nb::kOk);
+    ASSERT_EQ(test_issue(peer, listen, nb::kListen | nb::kNoWait, "PEER", "*"), nb::kPending);
+    FarPtr ncb = net_slot_ncbs[0];
+    ASSERT_EQ(netbios_add_name(ncb, "SELF"), 0);
+    ASSERT_EQ(netbios_call(ncb, "PEER", 0, 0, 0), 0);
+    std::vector<UBYTE> block(4096, 0x11);
+    EXPECT_EQ(netbios_send_chunks(ncb, block.data(), 1069), 0);
+    EXPECT_EQ(netbios_send_chunks(ncb, block.data(), 4096), 0);
+    EXPECT_EQ(netbios_send(ncb, block.data(), 2049), kNetNotIssued);
+    std::ifstream in(log);
+    std::vector<std::string> lengths;
+    for (std::string line; std::getline(in, line);)
+        lengths.push_back(line.substr(0, line.find(' ', 15)));
+    EXPECT_EQ(lengths, (std::vector<std::string>{"SEND SELF PEER 1069", "SEND SELF PEER 2048",
+                                                 "SEND SELF PEER 2048", "SEND SELF PEER 0"}));
+    net_reset();
+}
+
+TEST_F(NetSession, MachinesJoinInAnyOrderAndStayInStep) {
+    struct Case {
+        int count;
+        int machines;
+        useconds_t stagger; // between the machines' starts
+    } cases[] = {{2, 2, 0}, {3, 3, 300000}, {8, 8, 0}};
+    for (const Case& c : cases) {
+        for (int m = 0; m < c.machines; ++m) {
+            start([&] { return play(c.count, 200); });
+            usleep(c.stagger);
+        }
+        EXPECT_EQ(results(), std::vector<int>(c.machines, kPlayed)) << c.count << " players";
+    }
+}
+
+TEST_F(NetSession, ASurplusMachineIsRefusedAtOnceAndTheOthersPlay) {
+    // The two play long enough that both names are still held when the third comes.
+    for (int m = 0; m < 2; ++m)
+        start([] { return play(2, 3000); });
+    usleep(300000);
+    start([] { return play(2, 50); });
+    EXPECT_EQ(results(), (std::vector<int>{kPlayed, kPlayed, kJoinRefused}));
+}
+
+// Presses Esc on this machine at virtual time `at` (in ticks of the PIT).
+uint64_t g_esc_at = 0;
+void press_esc_when_due(uint64_t now) {
+    if (now >= g_esc_at) KeyOn[1] = 1;
+}
+uint64_t esc_next(uint64_t now) {
+    return now < g_esc_at ? g_esc_at : UINT64_MAX;
+}
+
+TEST_F(NetSession, AMissingPlayerLeavesTheJoinOpenUntilEsc) {
+    start([] {
+        machine_on();
+        std::memset(KeyOn, 0, sizeof KeyOn);
+        g_esc_at = host_clock() + kPitHz;
+        host_add_device("test_esc", press_esc_when_due, esc_next);
+        net_set_player_count(2);
+        net_join();
+        const bool refused =
+            !net_joined && net_refusal && std::string(net_refusal) == "left with Esc";
+        // Nothing held: another machine can take slot 0 at once.
+        char name[16];
+        net_slot_name(0, name);
+        return refused && net_local_player == -1 && netbios_add_name(net_slot_ncbs[0], name) == 0
+                   ? 0
+                   : 1;
+    });
+    EXPECT_EQ(results(), std::vector<int>{0});
+}
+
+TEST_F(NetSession, ADesyncShowsInTheSyncWords) {
+    for (int m = 0; m < 2; ++m)
+        start([m] {
+            // One machine goes its own way after frame 10: both see it at once.
+            int code = play(2, 20, [m](int f) {
+                if (f == 10 && m == 1) mission_state.random_seed ^= 1;
+            });
+            return code == kWrongRecord ? 0 : 1;
+        });
+    EXPECT_EQ(results(), (std::vector<int>{0, 0}));
+}
+
+TEST_F(NetSession, AKilledMachineIsDroppedAndTheOthersPlayOn) {
+    for (int m = 0; m < 3; ++m)
+        start([m] {
+            return play(3, 400, [m](int f) {
+                if (m == 2 && f == 100) raise(SIGKILL);
+            });
+        });
+    std::vector<int> codes = results();
+    EXPECT_EQ(codes[0], kPlayed);
+    EXPECT_EQ(codes[1], kPlayed);
+    EXPECT_EQ(codes[2], 128 + SIGKILL);
+}
+
+} // namespace

@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# tools/play_world.sh FORGED_WORLD PLAY_DIRECTORY [launcher options]: copies a
+# forged world to PLAY_DIRECTORY (anew) and starts the launcher at its top, as
+# ./play does: in a window when a display is there, otherwise headless for a
+# short while with screenshots. Ends with the game's exit status and says so
+# when it is not 0.
+set -euo pipefail
+if [ $# -lt 2 ]; then
+    echo "usage: tools/play_world.sh FORGED_WORLD PLAY_DIRECTORY [launcher options]" >&2
+    exit 2
+fi
+source_world="$1" world="$2"
+shift 2
+mkdir -p "$(dirname "$world")"
+world="$(cd "$(dirname "$world")" && pwd)/$(basename "$world")"
+rm -rf "$world"
+cp -r "$source_world" "$world"
+export KALV_DRIVE_C="${KALV_DRIVE_C:-$world/drive-c}"
+mkdir -p "$KALV_DRIVE_C"
+# The launcher runs at the world's top and starts main in an install directory.
+cd "$world"
+if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+    shots="$world/shots"
+    mkdir -p "$shots"
+    script="$world/play.script"
+    cat >"$script" <<SCRIPT
+# A short look at the game without a display. Times count from the launcher's
+# start; main (and the programs it starts) go on with the same script.
+# The launcher: English, sound with its defaults, accept, kalvoren.
+100 shot $shots/launcher-title.png
+110 key 1c down
+111 key 1c up
+250 shot $shots/launcher-language.png
+260 key 1c down
+261 key 1c up
+400 shot $shots/launcher-sound.png
+410 key 1c down
+411 key 1c up
+550 shot $shots/launcher-card.png
+560 key 1c down
+561 key 1c up
+700 shot $shots/launcher-confirm.png
+710 key 1c down
+711 key 1c up
+850 shot $shots/launcher-select.png
+860 key 1c down
+861 key 1c up
+# main, from about tick 900: a frame of the intro, a key ends it; the title,
+# a key; the main menu, F2 (BEGIN MISSION); the world map, Enter (BRIEF);
+# the briefing, Enter; the team, Enter; the first mission.
+972 mouse 320 200
+1044 shot $shots/intro.png
+1100 key 39 down
+1110 key 39 up
+1250 shot $shots/title.png
+1260 key 39 down
+1270 key 39 up
+1450 shot $shots/menu.png
+1460 key 3c down
+1470 key 3c up
+1610 key 1c down
+1620 key 1c up
+1760 shot $shots/briefing.png
+1770 key 1c down
+1780 key 1c up
+1920 key 1c down
+1930 key 1c up
+1940 mouse 320 200
+2100 shot $shots/mission.png
+2300 shot $shots/mission-later.png
+2400 exit
+SCRIPT
+    export KALV_VIDEO=headless KALV_SCRIPT="$script"
+    status=0
+    ./launcher "$@" || status=$?
+    if [ "$status" -ne 0 ]; then
+        echo "play: the game ended with status $status (its messages are above)" >&2
+        exit "$status"
+    fi
+    echo "No display: ran headless; screenshots are in $shots"
+else
+    exec ./launcher "$@"
+fi
