@@ -2,6 +2,7 @@
 // screens share with the campaign. Every routine returns the next screen.
 #pragma once
 
+#include "frontend/widgets.h"
 #include "kalv/types.h"
 #include "library/sprite.h"
 
@@ -15,6 +16,13 @@ UBYTE FN_debrief();
 UBYTE FN_brief(char* text, SpriteTable sprites);
 UBYTE FN_research();
 UBYTE FN_multiplayer();
+// The multiplayer screen's choice, kept between visits: level 1..10 and 2..8 players.
+extern UBYTE multi_level;
+extern SWORD multi_players;
+// The screen's button table (ending with id 14) and one press of its button
+// `id`: 14 while the screen goes on, else 12 (ACCEPT) or 13 (MENU).
+const ScreenButton* multiplayer_buttons();
+UBYTE multiplayer_press(UBYTE id);
 
 // After every mission not dropped with F10: applies its outcome and sets
 // front_end_entry to 1.

@@ -86,7 +86,9 @@ uint64_t device_next(uint64_t now) {
 
 bool idle_wait(uint64_t max_clocks) {
     if (!adapters_busy()) return false;
-    const uint64_t ms = std::min<uint64_t>(max_clocks * 1000 / kPitHz, 1000);
+    // Rounded up: a wait shorter than a millisecond still sleeps in poll()
+    // rather than returning at once and spinning.
+    const uint64_t ms = std::min<uint64_t>((max_clocks * 1000 + kPitHz - 1) / kPitHz, 1000);
     NetAdapterImpl::pump_all(static_cast<int>(ms));
     return true;
 }

@@ -269,4 +269,38 @@ TEST_F(NetSession, AKilledMachineIsDroppedAndTheOthersPlayOn) {
     EXPECT_EQ(codes[2], 128 + SIGKILL);
 }
 
+// A machine of slot 2 that joins and sends a good player record, then sends
+// its honest partners what they must not take as a command record.
+int bad_peer(const std::vector<UWORD>& lengths) {
+    machine_on();
+    net_set_player_count(3);
+    net_join();
+    if (!net_joined || net_local_player != 2) return kJoinRefused;
+    prepare_own_record();
+    net_exchange_players(net_local_player, 0);
+    std::vector<UBYTE> junk(kNetChunk, 0xA5);
+    for (UWORD length : lengths)
+        for (int j = 0; j < 2; ++j)
+            netbios_send(net_slot_ncbs[j], junk.data(), length);
+    for (int i = 0; i < 200; ++i) // stay until the others are done
+        host_idle();
+    return kPlayed;
+}
+
+TEST_F(NetSession, APeerSendingWrongRecordsIsDroppedAndTheOthersAgree) {
+    const std::vector<std::vector<UWORD>> cases = {
+        {24}, {26}, {2048}, std::vector<UWORD>(17, 0), {0, 0, 24}};
+    for (const auto& lengths : cases) {
+        for (int m = 0; m < 2; ++m) {
+            start([] { return play(3, 200); });
+            usleep(100000);
+        }
+        usleep(200000);
+        start([&] { return bad_peer(lengths); });
+        std::vector<int> codes = results();
+        EXPECT_EQ(codes[0], kPlayed) << lengths.size() << " messages of " << lengths[0];
+        EXPECT_EQ(codes[1], kPlayed) << lengths.size() << " messages of " << lengths[0];
+    }
+}
+
 } // namespace

@@ -102,3 +102,29 @@ inline std::string through_mission_road(const std::string& script) {
     }
     return out;
 }
+
+// The road into a network mission: a key ends the title, F4 (MULTIPLAYER
+// GAME) opens team selection, Enter accepts the team, the multiplayer screen
+// takes key 3 (level 3, mission 92) and Enter; the join follows. Times of
+// `script` count from the program's start plus kNetworkRoadArrival, the tick
+// by which the join has begun.
+constexpr int kNetworkRoadArrival = 720;
+inline std::string through_network_road(const std::string& script) {
+    std::string out = "100 key 39 down\n110 key 39 up\n"  // the title
+                      "300 key 3e down\n310 key 3e up\n"  // main menu: F4
+                      "450 key 1c down\n460 key 1c up\n"  // team: ACCEPT
+                      "620 key 04 down\n630 key 04 up\n"  // multiplayer: level 3
+                      "700 key 1c down\n710 key 1c up\n"; // multiplayer: ACCEPT
+    std::istringstream in(script);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::size_t j = 0;
+        while (j < line.size() && line[j] >= '0' && line[j] <= '9')
+            ++j;
+        out +=
+            j ? std::to_string(std::stol(line.substr(0, j)) + kNetworkRoadArrival) + line.substr(j)
+              : line;
+        out += '\n';
+    }
+    return out;
+}
