@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,17 @@ TEST(SaveRun, ASaveOfOneRunLoadsInTheNextAndSavesAlike) {
     const fs::path dir  = world.drive_c() / "kalv/save2";
     constexpr int kLoad = 96, kSave = 198;
 
+    // What drive C holds in its save directory before (the world copy may lay saves there).
+    auto listing = [&] {
+        std::set<std::string> names;
+        if (fs::exists(dir))
+            for (const auto& e : fs::directory_iterator(dir))
+                names.insert(e.path().filename().string());
+        return names;
+    };
+    std::set<std::string> expected = listing();
+    expected.insert("03.gam");
+
     int t             = 100;
     std::string first = keys(t, {"39"}); // the title
     t                 = 300;
@@ -79,10 +91,7 @@ TEST(SaveRun, ASaveOfOneRunLoadsInTheNextAndSavesAlike) {
     const ProgramRun one = run_world_program(world, "main", {"/s"}, first);
     ASSERT_EQ(one.exit_code, 0) << one.out;
     ASSERT_TRUE(fs::exists(dir / "03.gam"));
-    std::vector<std::string> files;
-    for (const auto& e : fs::directory_iterator(dir))
-        files.push_back(e.path().filename().string());
-    EXPECT_EQ(files, std::vector<std::string>{"03.gam"}) << "no temporary file stays";
+    EXPECT_EQ(listing(), expected) << "no temporary file stays";
     const SaveGame three = read_save(dir / "03.gam");
     EXPECT_STREQ(std::string(three.name, kSaveNameLength).c_str(), "ALPHA");
 
