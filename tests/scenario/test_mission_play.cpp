@@ -42,20 +42,28 @@ constexpr UBYTE kSoundWon  = 23;
 constexpr UBYTE kSoundLost = 24;
 constexpr UBYTE kKeyF10    = 0x44;
 
-// What the watch saw of one run.
+// What the watch saw of one run. Script times count mission frames as if a
+// frame were one tick (the road turns them into ticks); the watch turns the
+// ticks since the first frame back into script time by the frame's length it
+// measures.
 struct Watch {
     bool in_mission    = false;
     bool ended         = false;
     ULONG decided_tick = 0; // game_ticks when won or lost was first seen
+    int decided_frame  = 0; // mission_ticks then
     ULONG ended_tick   = 0; // game_ticks when the running bit was first seen cleared
+    ULONG ended_at     = 0; // its script time
+    int frame          = -1;
+    ULONG frame_tick   = 0;
+    ULONG frame_length = 0; // ticks, measured over frames 5 to 10
     UBYTE flags_at_end = 0;
     std::string result[2]; // hud lines 1 and 2 in the result's last running frame
     bool sound_asked[256] = {};
     std::vector<int> tracks;         // the mission's music tracks in the order they came
     ULONG mission_start = 0;         // game_ticks of the first running frame
     bool debrief_next   = false;     // the front end was told to open on the debriefing
-    std::map<ULONG, uint64_t> world; // a hash of the people at the ticks asked for
-    std::vector<ULONG> world_at;     // mission ticks (from the first frame) to hash at
+    std::map<ULONG, uint64_t> world; // a hash of the people at the script times asked for
+    std::vector<ULONG> world_at;     // script times to hash at
 };
 Watch watch;
 
@@ -91,17 +99,28 @@ void watch_tick(uint64_t) {
     if (current_track >= 0 && (w.tracks.empty() || w.tracks.back() != current_track))
         w.tracks.push_back(current_track);
     if (mission_flags & (kMissionWon | kMissionLost)) {
-        if (w.decided_tick == 0) w.decided_tick = game_ticks;
+        if (w.decided_tick == 0) {
+            w.decided_tick  = game_ticks;
+            w.decided_frame = mission_state.mission_ticks;
+        }
         if (running) {
             w.result[0] = hud_line(1);
             w.result[1] = hud_line(2);
         }
     }
+    if (int(mission_state.mission_ticks) != w.frame) {
+        // Frames 5 to 10, past the first frames' own pacing.
+        w.frame = mission_state.mission_ticks;
+        if (w.frame == 5) w.frame_tick = game_ticks;
+        if (w.frame == 10) w.frame_length = (game_ticks - w.frame_tick + 2) / 5;
+    }
+    const ULONG now = w.frame_length ? (game_ticks - w.mission_start) / w.frame_length : 0;
     for (ULONG at : w.world_at)
-        if (game_ticks - w.mission_start == at && !w.world.count(at)) w.world[at] = people_hash();
+        if (now == at && !w.world.count(at)) w.world[at] = people_hash();
     if (!running) {
         w.ended        = true;
         w.ended_tick   = game_ticks;
+        w.ended_at     = now;
         w.flags_at_end = mission_flags;
     }
 }
@@ -199,9 +218,9 @@ TEST_F(MissionPlay, AWonMissionShowsItsResultAndRunsOnUntilSpaceIsPressedAndRele
     EXPECT_EQ(watch.result[1], "  PRESS SPACE   ");
     EXPECT_TRUE(watch.sound_asked[kSoundWon]);
     // Won in the first frames; the world ran on until Space was released.
-    EXPECT_LT(watch.decided_tick - watch.mission_start, 20u);
-    EXPECT_GE(watch.ended_tick - watch.mission_start, 520u);
-    EXPECT_LT(watch.ended_tick - watch.mission_start, 560u);
+    EXPECT_LT(watch.decided_frame, 5);
+    EXPECT_GE(watch.ended_at, 520u);
+    EXPECT_LT(watch.ended_at, 560u);
     // The win's music played out before Space came, then the calm track.
     EXPECT_TRUE(tracks_in_order(watch.tracks, {TRACK_CALM, TRACK_WON, TRACK_CALM}))
         << ::testing::PrintToString(watch.tracks);
@@ -218,7 +237,7 @@ TEST_F(MissionPlay, WithoutSpaceAWonMissionRunsOn) {
     // F10 at 700 drops the mission and leaves the program.
     EXPECT_EQ(run_main({"/s"}, "700 key 44 down\n"), 0);
     EXPECT_NE(watch.decided_tick, 0u);
-    EXPECT_TRUE(!watch.ended || watch.ended_tick - watch.mission_start >= 700);
+    EXPECT_TRUE(!watch.ended || watch.ended_at >= 700);
     ASSERT_EQ(watch.world.size(), 2u);
     EXPECT_NE(watch.world[300], watch.world[600]); // the city still moves
 }
@@ -271,8 +290,8 @@ TEST_F(MissionPlay, EscWithdrawsFromARunningMission) {
     ASSERT_TRUE(watch.ended);
     EXPECT_EQ(watch.flags_at_end & (kMissionWon | kMissionLost | kMissionWithdrawn),
               kMissionWithdrawn);
-    EXPECT_GE(watch.ended_tick - watch.mission_start, 200u);
-    EXPECT_LT(watch.ended_tick - watch.mission_start, 215u);
+    EXPECT_GE(watch.ended_at, 200u);
+    EXPECT_LT(watch.ended_at, 215u);
     EXPECT_TRUE(watch.debrief_next);
 }
 
