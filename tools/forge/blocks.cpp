@@ -31,7 +31,8 @@ std::optional<Look> look_of(int block) {
     case kBlockRoadSouth:
     case kBlockRoadNorth: return Look{kDarkGrey, kBlack, kBlack, Texture::Lanes, kWhite};
     case kBlockWater: return Look{kBlue, kDarkBlue, kDarkBlue, Texture::Ripples, kCyan};
-    case kBlockCrossing: return Look{kDarkGrey, kBlack, kBlack, Texture::Lanes, kYellow};
+    case kBlockCrossing: return Look{kDarkGrey, kBlack, kBlack, Texture::Plain};
+    case kBlockMedian: return Look{kDarkGrey, kBlack, kBlack, Texture::Lanes, kYellow};
     case kBlockSignalBase: return Look{kDarkGrey, kBlack, kBlack, Texture::Lanes, kRed};
     case kBlockGrass: return Look{kGreen, kDarkGreen, kDarkGreen, Texture::Tufts, kDarkGreen};
     case kBlockFloor: return Look{kBrown, kDarkRed, kDarkRed, Texture::Joints, kDarkRed};

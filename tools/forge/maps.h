@@ -19,6 +19,7 @@ enum ForgeBlock : uint8_t {
     kBlockRoadNorth  = 9, // toward -y
     kBlockWater      = 10,
     kBlockCrossing   = 11,
+    kBlockMedian     = 12, // the middle cell of a road, between its lanes
     kBlockGrass      = 17,
     kBlockFloor      = 18,
     kBlockWallFirst  = 20, // 20..27: building walls of several colours
@@ -39,7 +40,8 @@ enum class CellUse : uint8_t {
     Grass,
     Building,
     Floor,
-    Door
+    Door,
+    Median // the middle cell of a road: no lane, parked cars stand here
 };
 
 constexpr int kCityColumns = 128, kCityRows = 96, kCityLevels = 12;
@@ -57,7 +59,8 @@ struct City {
     std::vector<CityCell> cells = std::vector<CityCell>(kCityColumns * kCityRows);
     CityCell& at(int x, int y) { return cells[size_t(y * kCityColumns + x)]; }
     const CityCell& at(int x, int y) const { return cells[size_t(y * kCityColumns + x)]; }
-    // Crossing cells where a traffic signal stands (its block is the signal base).
+    // The middle cells of crossings where a traffic signal stands (its block
+    // is the signal base).
     std::vector<std::pair<int, int>> signals;
 };
 
@@ -69,7 +72,10 @@ Bytes map_file_bytes(const City& city);
 // The block file: 256 block records and the parts of every drawn block.
 Bytes forge_block_file();
 
-// Cells of the city grid: roads run along rows and columns whose index
-// modulo kRoadPitch is 8 or 9 (two one-way lanes).
-constexpr int kRoadPitch = 14;
+// The city grid: roads of three cells (a one-way lane each side of a middle
+// cell) are centred on the rows and columns kFirstRoad + k x kRoadPitch, and
+// run between the outermost crossings; city blocks of kBlockCells square
+// fill the cells between them.
+constexpr int kFirstRoad = 8, kRoadPitch = 14, kBlockCells = kRoadPitch - 3;
+std::vector<int> road_centres(int cells); // of kCityColumns or kCityRows
 bool walkable(CellUse use); // ground that people stand on (not water, not inside walls)
