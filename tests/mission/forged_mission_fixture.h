@@ -19,6 +19,15 @@ class ForgedMissionWorld : public PeopleWorld {
         set_end_pointers();
         set_wind_start();
     }
+    // The local squad deployed as the first command deploys it.
+    void deploy_squad() {
+        for (int i = 0; i < 4; ++i) {
+            players[0].agents[i].team_position = UBYTE(i + 1);
+            players[0].agents[i].health        = 16;
+            players[0].agents[i].mods          = 0x0555;
+        }
+        deploy_team(0, 2);
+    }
     void TearDown() override {
         forged_map.unload();
         PeopleWorld::TearDown();

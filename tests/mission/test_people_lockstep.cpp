@@ -194,12 +194,7 @@ class ForgedMissionLockstep : public ForgedMissionWorld {
   protected:
     void load(int mission) {
         load_forged(mission);
-        for (int i = 0; i < 4; ++i) {
-            players[0].agents[i].team_position = UBYTE(i + 1);
-            players[0].agents[i].health        = 16;
-            players[0].agents[i].mods          = 0x0555;
-        }
-        deploy_team(0, 2);
+        deploy_squad();
     }
 
     uint64_t run_mission(int mission, int frames) {
