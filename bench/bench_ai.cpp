@@ -5,6 +5,7 @@
 // commands that the controllers run. Only update_computer_players is timed;
 // the world moves between frames untimed. Goal: under 0.2 ms a frame in a
 // release build.
+#include "bench/dice.h"
 #include "frontend/campaign.h"
 #include "mission/ai.h"
 #include "mission/game_loop.h"
@@ -18,14 +19,6 @@
 #include <utility>
 
 namespace {
-
-struct Dice {
-    uint32_t state;
-    int roll(int n) {
-        state = state * 1664525u + 1013904223u;
-        return int((state >> 8) % uint32_t(n));
-    }
-};
 
 class RivalsMission {
   public:

@@ -3,6 +3,7 @@
 // use: four squads sent across the city again and again, wanderers, walkers
 // with order lists that lead them into walls, followers, and drivers in the
 // vehicles. Goal: under 0.2 ms a frame in a release build.
+#include "bench/dice.h"
 #include "library/files.h"
 #include "mission/command.h"
 #include "mission/game_loop.h"
@@ -22,14 +23,6 @@
 #include <cstring>
 
 namespace {
-
-struct Dice {
-    uint32_t state;
-    int roll(int n) {
-        state = state * 1664525u + 1013904223u;
-        return int((state >> 8) % uint32_t(n));
-    }
-};
 
 class StressMission {
   public:

@@ -13,11 +13,6 @@ constexpr int kNetPrefixSize = 16;
 constexpr int kNetPrefixMax  = 14; // room is left for the slot digit of the network names
 extern char net_prefix[kNetPrefixSize];
 
-// The value of a hexadecimal text: walked from its last character with a bit
-// position growing by 4 for every character; '0'..'9' and 'A'..'F' are ORed in
-// at their position, anything else only takes its position. Digits that would
-// lie past bit 31 add nothing.
-ULONG hex_to_int(const char* text);
 void print_help();
 
 // Every run-wide setting to its default.

@@ -49,8 +49,8 @@ void store_work_screen();   // work screen -> background buffer
 // Waits for the retrace, then copies the work screen to video memory; so
 // every front-end frame loop is paced by the display.
 void show_work_screen();
-// The end of a screen: sample 2 and the closing animation (not abortable,
-// without its palette), kept as the background.
+// The end of a screen: the pointer held off, sample 2 and the closing
+// animation (not abortable, without its palette), kept as the background.
 void play_closing_animation(const char* animation);
 // The per-frame present: pointer in, picture out, pointer back.
 void present_front_frame();

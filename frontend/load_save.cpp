@@ -1,15 +1,118 @@
-// The load/save screen.
+// The load/save screen: ten slots with editable names, LOAD, SAVE and MENU.
+// The selected slot stays selected from one visit to the next.
+#include "frontend/campaign.h"
 #include "frontend/front_end.h"
+#include "frontend/save_game.h"
 #include "frontend/screens.h"
-#include "frontend/standin_screen.h"
+#include "frontend/text_table.h"
+#include "frontend/widgets.h"
+#include "library/input.h"
+#include "library/pointer.h"
 
 namespace {
+
 constexpr int kTitleLoadSave = 86;
+constexpr int kTextLoad      = 108;
+constexpr int kTextSave      = 109;
+constexpr UBYTE kMenuId = 10, kLoadId = 11, kSaveId = 12, kEndId = 13;
+constexpr SLONG kNameInset = 6;
+constexpr SLONG kNameStep  = 16;
+constexpr SLONG kFieldStep = 15;
+
+// Slot k's line at (158, 100 + 24k)-(538, 122 + 24k).
+constexpr ScreenButton slot_button(UBYTE k) {
+    return {158, UWORD(100 + 24 * k), 538, UWORD(122 + 24 * k), k, 0};
 }
 
-// HOOK: the slots come with the save games; until then only MENU.
+constexpr ScreenButton kButtons[] = {
+    slot_button(0),
+    slot_button(1),
+    slot_button(2),
+    slot_button(3),
+    slot_button(4),
+    slot_button(5),
+    slot_button(6),
+    slot_button(7),
+    slot_button(8),
+    slot_button(9),
+    {500, 346, 628, 372, kMenuId, kScanEsc},
+    {46, 346, 146, 372, kLoadId, 0},
+    {148, 346, 248, 372, kSaveId, 0},
+    {0, 0, 0, 0, kEndId, 0},
+};
+
+void clear_fields() {
+    for (SaveField& f : save_fields)
+        f.cursor = f.editing = 0;
+}
+
+void draw_label(const ScreenButton& b, int text_id) {
+    const bool lit = pointer_inside(b.x1, b.y1, b.x2, b.y2);
+    print_button_label(text_of(text_id), b.x1, b.y1, b.x2 - b.x1,
+                       lit ? kFontMediumLit : kFontMedium, kFrontSpacing, 0);
+}
+
+void draw_slots(UWORD frame) {
+    const SpriteTable sprites = front_sprite_table();
+    for (UBYTE k = 0; k < kSaveSlots; ++k) {
+        const ScreenButton& b = kButtons[k];
+        if (k == selected_save_slot) continue; // the field draws it
+        print_text(save_names[k], b.x1 + kNameInset, b.y1 + kNameInset, kNameStep, kFontMedium,
+                   sprites, kFrontSpacing, 0, 0, kToWorkScreen);
+    }
+    if (selected_save_slot < kSaveSlots) {
+        const ScreenButton& b = kButtons[selected_save_slot];
+        SaveField& f          = save_fields[selected_save_slot];
+        edit_text_field(b.x1 + kNameInset, b.y1 + kNameInset, kSaveNameLength, kSaveNameLength,
+                        &f.cursor, &f.editing, f.text, sprites, kFontMediumLit, 1, kFieldStep,
+                        frame, kFrontSpacing, 0);
+    }
+}
+
+} // namespace
+
 UBYTE FN_load_save() {
-    const StandinButton buttons[] = {kStandinMenu};
-    run_standin_screen(kTitleLoadSave, buttons, 1, "data/mlosaout.dat");
+    clear_fields();
+    LeftButton          = 0;
+    RightButton         = 0;
+    const UBYTE chained = chain_keys;
+    chain_keys          = 1;
+    for (int k = 0; k < kSaveSlots; ++k)
+        read_save_name(save_names[k], k);
+    print_title(text_of(kTitleLoadSave));
+    bool done = false;
+    for (UWORD frame = 0; !done; ++frame) {
+        restore_work_screen();
+        draw_label(kButtons[kLoadId], kTextLoad);
+        draw_label(kButtons[kSaveId], kTextSave);
+        draw_menu_button();
+        draw_slots(frame);
+        UBYTE id = kEndId;
+        if (LeftButton) {
+            LeftButton = 0;
+            id         = get_button(kButtons, kButtonsByClick, kEndId);
+        }
+        if (id == kEndId) id = get_button(kButtons, kButtonsByKey, kEndId);
+        if (id < kSaveSlots) {
+            if (selected_save_slot < kSaveSlots) save_fields[selected_save_slot].editing = 0;
+            selected_save_slot      = id;
+            save_fields[id].editing = 1;
+        } else if (id == kMenuId) {
+            done = true;
+        } else if ((id == kLoadId || id == kSaveId) && selected_save_slot < kSaveSlots) {
+            if (id == kLoadId)
+                load_game(selected_save_slot);
+            else
+                save_game(save_names[selected_save_slot], selected_save_slot);
+            done = true;
+        }
+        present_front_frame();
+    }
+    clear_fields();
+    chain_keys = chained;
+    play_closing_animation("data/mlosaout.dat");
+#if !KALV_EDITION_B
+    check_cheat_codes(); // loaded names take effect
+#endif
     return SCREEN_MAIN_MENU;
 }

@@ -8,6 +8,8 @@
 // The display set: loaded at start-up for the screen mode, freed at exit.
 extern LoadFiles hires_display_files[];
 extern LoadFiles lowres_display_files[];
+// The entries of both display sets.
+enum DisplayFileEntry { kDisplayWork, kDisplayPalette, kDisplayPointers, kDisplayPointerData };
 
 // The front end: its sprites, fonts, logos, a map-sized scratch block and the
 // menu palette; its sample bank only while digital sound is available.

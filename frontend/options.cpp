@@ -7,6 +7,7 @@
 #include "library/music.h"
 #include "library/screen.h"
 #include "library/sound.h"
+#include "library/utils.h"
 
 #include <cstdio>
 #include <cstring>
@@ -22,25 +23,11 @@ namespace {
 
 constexpr UBYTE kLanguages = 3;
 
-// A decimal number as the run-time library reads one: leading blanks, a sign,
-// digits up to the first other character; no digits give 0. Arithmetic wraps
-// (the caller cuts the value to its field anyway).
-ULONG decimal(const char* text) {
-    while (*text == ' ' || *text == '\t')
-        ++text;
-    bool negative = false;
-    if (*text == '-' || *text == '+') negative = *text++ == '-';
-    ULONG value = 0;
-    for (; *text >= '0' && *text <= '9'; ++text)
-        value = value * 10 + static_cast<ULONG>(*text - '0');
-    return negative ? 0u - value : value;
-}
-
 void sound_option(const char* rest) {
     if (std::strncmp(rest, "irq", 3) == 0)
-        sound_irq = static_cast<UWORD>(decimal(rest + 3));
+        sound_irq = static_cast<UWORD>(read_decimal(rest + 3));
     else if (std::strncmp(rest, "dma", 3) == 0)
-        sound_dma = static_cast<UWORD>(decimal(rest + 3));
+        sound_dma = static_cast<UWORD>(read_decimal(rest + 3));
     else if (std::strncmp(rest, "io", 2) == 0)
         sound_io = static_cast<UWORD>(hex_to_int(rest + 2));
 }
@@ -61,7 +48,7 @@ bool apply_option(const char* option, OptionsResult* result) {
     switch (option[0]) {
     case 'c':
     case 'C': {
-        const UBYTE chosen = static_cast<UBYTE>(decimal(value));
+        const UBYTE chosen = static_cast<UBYTE>(read_decimal(value));
         language           = chosen < kLanguages ? chosen : 0;
         return true;
     }
@@ -88,23 +75,6 @@ bool apply_option(const char* option, OptionsResult* result) {
 }
 
 } // namespace
-
-ULONG hex_to_int(const char* text) {
-    ULONG value       = 0;
-    unsigned position = 0;
-    for (size_t i = std::strlen(text); i-- > 0; position += 4) {
-        const char c = text[i];
-        ULONG digit  = 0;
-        if (c >= '0' && c <= '9')
-            digit = static_cast<ULONG>(c - '0');
-        else if (c >= 'A' && c <= 'F')
-            digit = static_cast<ULONG>(c - 'A' + 10);
-        else
-            continue;
-        if (position < 32) value |= digit << position;
-    }
-    return value;
-}
 
 void print_help() {
     std::printf("Kalvorent Help options:\n");

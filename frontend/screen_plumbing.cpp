@@ -61,8 +61,12 @@ void open_screen(UBYTE n) {
 }
 
 void play_closing_animation(const char* animation) {
+    MouseSwap    = 1;
+    MouseOldW    = 0;
+    LeftButton   = 0;
     FlicFileName = animation;
     PlaySample(kClosingSample);
     PlayFlic(0, 0, flic_cues_none);
     store_work_screen();
+    MouseSwap = 0;
 }

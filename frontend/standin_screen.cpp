@@ -40,10 +40,6 @@ UBYTE run_standin_screen(int title_id, const StandinButton* buttons, int count,
         if (id == kEndId && KeyOn[kKeyF10]) id = kMenuId;
         present_front_frame();
     }
-    MouseSwap  = 1;
-    MouseOldW  = 0;
-    LeftButton = 0;
     if (closing != nullptr) play_closing_animation(closing);
-    MouseSwap = 0;
     return id;
 }

@@ -3,13 +3,17 @@
 // (three bytes of offset, one of value) applied to a forged image. Whatever
 // the loader accepts must then be safe to run the routines that follow its
 // links: cell-list moves and unlinks, the hit tests, frames of the world
-// update, deployment and the hand-over back to the roster. The sanitizers
-// watch every access.
+// update, deployment and the hand-over back to the roster, and frames of the
+// objectives, the panel and the scanner in single and network play. The
+// sanitizers watch every access.
 #include "frontend/campaign.h"
 #include "mission/game_loop.h"
 #include "mission/items_carried.h"
 #include "mission/map.h"
 #include "mission/mission_files.h"
+#include "mission/objectives.h"
+#include "mission/panel.h"
+#include "mission/scanner.h"
 #include "mission/statistics.h"
 #include "tools/forge/missions.h"
 
@@ -66,6 +70,20 @@ void exercise() {
         update_world();
     clear_cell(89, 65);
     deploy_team(0, 2);
+    // Frames of the objectives, the panel and the scanner over what the
+    // image holds, in single and in network play.
+    for (UBYTE network : {0, 1}) {
+        network_game  = network;
+        mission_flags = kMissionRunning;
+        setup_mission_screen();
+        for (int f = 0; f < 3; ++f) {
+            check_mission_status();
+            setup_weapon_buttons();
+            draw_mission_panel();
+            if (const PersonRecord* a = selected_agent()) draw_scanner(a, kScannerZoomFar);
+        }
+    }
+    network_game  = 0;
     mission_flags = kMissionWon;
     return_team_to_cryo(0);
     // The lists that the routines kept must still be sound.

@@ -364,7 +364,7 @@ std::vector<std::vector<uint8_t>> kalv_fuzz_seeds() {
                                      kSpriteItem + 1, kSpriteExplosion + 3, kSpriteBullet});
     const SpriteFile front =
         slice(forge_front_sprites(), {kFrontPointer, 0, kFrontFontFirst + 33, kFrontFontFirst});
-    const SpriteFile font = slice(forge_front_font(), {33, 34, 35, 0, 94});
+    const SpriteFile font = slice(forge_caption_font(), {33, 34, 35, 0, 94});
     const Bytes pointers = forge_pointer_table(), pointer_data = forge_pointer_data();
     return {
         seed(view.table, view.data),

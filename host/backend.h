@@ -48,5 +48,8 @@ struct ViewRect {
     int x, y, w, h;
 };
 ViewRect letterbox(int win_w, int win_h);
-// A window position to the logical 640 x 400 space (clamped to it).
-void window_to_logical(const ViewRect& view, int wx, int wy, int& x, int& y);
+// A window position to the logical 640 x 400 space (clamped to it), through
+// the geometry of the picture shown (`pic_w` x `pic_h`): in mode 13h the 200
+// rows are two logical rows each; in mode 12h the 400 logical rows are picture
+// rows 40..439. So the pointer the program draws sits under the real one.
+void window_to_logical(const ViewRect& view, int pic_w, int pic_h, int wx, int wy, int& x, int& y);

@@ -1,6 +1,6 @@
 // BIOS video, interrupt 10h: the modes the programs use (text mode 3, 12h,
 // 13h), the attribute palette registers and screen refresh on and off.
-#include "host/vga_internal.h"
+#include "host/vga_detail.h"
 #include "host/video.h"
 
 #include "host/dpmi.h"

@@ -30,11 +30,18 @@ SLONG dos_seek(int handle, SLONG offset, int whence); // new position or -1
 SLONG dos_tell(int handle);
 SLONG dos_filelength(int handle);
 int dos_close(int handle); // 0 or -1
+// Function 68h: the file's data to the disk, so that a rename after it cannot
+// leave a shorter file behind. 0 or -1.
+int dos_commit(int handle);
 
 // Directories and files by name; 0 on success, -1 on failure.
 int dos_mkdir(const char* path);
 int dos_access(const char* path, int mode); // mode 0: exists; 2: writable; 4: readable
 int dos_delete(const char* path);
+// Function 56h: renames a file. A file of the new name is replaced in the same
+// step, unless it is read-only (no write bits at all, whoever runs the
+// program), which makes the rename fail.
+int dos_rename(const char* from, const char* to);
 // Free bytes on the drive that holds `path` (capped at 2^31 - 1, as DOS reports it).
 ULONG dos_free_space(const char* path);
 // Function 36h by drive number (0 the current drive, 1 = A, 3 = C): free bytes

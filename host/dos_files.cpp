@@ -148,6 +148,12 @@ int dos_close(int handle) {
     return close(fd) == 0 ? 0 : -1;
 }
 
+int dos_commit(int handle) {
+    host_poll();
+    int fd = host_fd(handle);
+    return fd >= 0 && fsync(fd) == 0 ? 0 : -1;
+}
+
 void dos_close_all_files() {
     for (int& fd : file_table()) {
         if (fd >= 0) close(fd);

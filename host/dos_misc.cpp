@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -79,6 +80,17 @@ int dos_delete(const char* path) {
     if (!dos_map_path(path, host)) return -1;
     // DOS deletes files only; unlink refuses directories as well.
     return unlink(host.c_str()) == 0 ? 0 : -1;
+}
+
+int dos_rename(const char* from, const char* to) {
+    host_poll();
+    std::string source, target;
+    if (!dos_map_path(from, source) || !dos_map_path(to, target)) return -1;
+    struct stat st {};
+    if (stat(source.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+    if (stat(target.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || (st.st_mode & 0222) == 0))
+        return -1;
+    return rename(source.c_str(), target.c_str()) == 0 ? 0 : -1;
 }
 
 void dos_reset() {

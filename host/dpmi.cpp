@@ -125,6 +125,7 @@ struct HeapState {
     std::unordered_map<ULONG, ULONG> used; // start -> size
     size_t in_use    = 0;
     ULONG high_water = kHeapBase; // end of the highest block ever handed out
+    int fail_after   = -1;        // tests: allocations to grant before one is refused
 };
 
 HeapState& heap_state() {
@@ -229,10 +230,15 @@ void dpmi_set_real_service(UBYTE number, RealModeService service) {
     real_services()[number] = service;
 }
 
+void arena_fail_alloc_after(int granted) {
+    heap_state().fail_after = granted;
+}
+
 void* arena_alloc(size_t size) {
     if (size > kArenaSize - kHeapBase) return nullptr;
     HeapState& h = heap_state();
-    ULONG want   = std::max<ULONG>(kHeapAlign,
+    if (h.fail_after >= 0 && h.fail_after-- == 0) return nullptr;
+    ULONG want = std::max<ULONG>(kHeapAlign,
                                  (static_cast<ULONG>(size) + kHeapAlign - 1) & ~(kHeapAlign - 1));
     // Best fit, lowest address among equals: large file blocks come and go per
     // phase, and this keeps the big free range at the top intact for them.

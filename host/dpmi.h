@@ -67,6 +67,9 @@ void dpmi_set_real_service(UBYTE number, RealModeService service);
 void* arena_alloc(size_t size);
 void arena_free(void* p);
 size_t arena_bytes_in_use(); // bytes held by live blocks, rounded to 16
+// Tests provoke a refusal: after `granted` more heap blocks the next one is
+// refused (once); -1 cancels.
+void arena_fail_alloc_after(int granted);
 
 // Back to power-on state: conventional memory and heap empty and zeroed (tests).
 // The first kDosMemoryBase bytes, video memory and the installed real-mode

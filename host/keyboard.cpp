@@ -3,7 +3,12 @@
 //
 // The back end feeds set-1 scan code bytes. They queue in the controller and
 // reach the program one IRQ 1 at a time: a byte is latched into port 60h when
-// its IRQ is delivered, and the next one is raised when that IRQ is ended.
+// its IRQ is delivered, and the next one is raised when that IRQ is ended, but
+// never sooner after the previous byte than the two were typed apart. A window
+// hands over the keys of a whole pump at once (after a slow frame, a quick
+// tap's press and release together); without the spacing a key would be down
+// for the program for no time at all, and a program that looks at its key
+// table once a frame would miss it.
 #include "host/keyboard.h"
 
 #include "host/machine.h"
@@ -11,13 +16,19 @@
 #include "host/pic.h"
 #include "host/ports.h"
 
+#include <algorithm>
 #include <array>
 #include <deque>
 
 namespace {
 
-constexpr size_t kQueueMax = 64; // bytes the controller holds for a program that never reads
-constexpr int kRingSize    = 16; // the BIOS ring keeps one slot free: 15 keys
+constexpr size_t kQueueMax  = 64;     // bytes the controller holds for a program that never reads
+constexpr int kRingSize     = 16;     // the BIOS ring keeps one slot free: 15 keys
+constexpr uint64_t kMaxGap  = kPitHz; // no byte waits longer than this after the one before
+constexpr uint64_t kNoTimer = UINT64_MAX;
+// A byte may go this much before its spacing is up: the few clock steps the
+// previous byte took to reach the program do not hold back every byte after it.
+constexpr uint64_t kEarly = kPitHz / 1000;
 
 // Low byte of function 02h, and the held-key bits of function 12h's high byte.
 enum : UWORD {
@@ -39,10 +50,19 @@ enum : UWORD {
     kSysReqDown = 0x8000,
 };
 
+struct TypedByte {
+    UBYTE value;
+    uint64_t typed; // host clock of the key event
+};
+
 struct Controller {
-    std::deque<UBYTE> queue;
+    std::deque<TypedByte> queue;
     UBYTE data   = 0; // port 60h
     UBYTE port_b = 0; // port 61h
+    bool latched_any   = false;
+    uint64_t latched   = 0; // host clock at which the last byte reached port 60h
+    uint64_t typed     = 0; // and when that byte was typed
+    uint64_t raise_at  = kNoTimer; // the next byte's IRQ waits for this clock
 };
 
 struct BiosKeyboard {
@@ -65,12 +85,48 @@ bool irq1_busy() {
 
 void latch_next() {
     if (g_ctl.queue.empty()) return;
-    g_ctl.data = g_ctl.queue.front();
+    g_ctl.data        = g_ctl.queue.front().value;
+    g_ctl.typed       = g_ctl.queue.front().typed;
+    g_ctl.latched     = host_clock();
+    g_ctl.latched_any = true;
     g_ctl.queue.pop_front();
 }
 
+// When the front byte may reach the program: no sooner after the previous
+// byte than the two were typed apart.
+uint64_t front_due() {
+    if (!g_ctl.latched_any) return 0;
+    uint64_t typed = g_ctl.queue.front().typed;
+    uint64_t gap   = typed > g_ctl.typed ? std::min(typed - g_ctl.typed, kMaxGap) : 0;
+    return g_ctl.latched + gap;
+}
+
+// Raises IRQ 1 for the front byte when it may go; otherwise returns the clock
+// at which it may.
+uint64_t raise_if_due(uint64_t now) {
+    if (g_ctl.queue.empty() || irq1_busy()) return kNoTimer;
+    uint64_t due = front_due();
+    if (due > now + kEarly) return due - kEarly;
+    pic_raise(1);
+    return kNoTimer;
+}
+
+// The end of the previous byte's interrupt, or a byte fed while none waits.
 void raise_next() {
-    if (!g_ctl.queue.empty()) pic_raise(1);
+    uint64_t wait = raise_if_due(host_clock());
+    if (wait == g_ctl.raise_at) return;
+    g_ctl.raise_at = wait;
+    host_reschedule();
+}
+
+// The controller's timer (a machine device): the machine asks for the next
+// time itself after the tick.
+void controller_tick(uint64_t now) {
+    g_ctl.raise_at = raise_if_due(now);
+}
+
+uint64_t controller_next(uint64_t) {
+    return g_ctl.raise_at;
 }
 
 UBYTE read_data(UWORD) {
@@ -294,9 +350,13 @@ void bios_int9() {
 }
 
 void kbd_feed(UBYTE scan) {
+    kbd_feed_typed(scan, host_clock());
+}
+
+void kbd_feed_typed(UBYTE scan, uint64_t typed) {
     if (g_ctl.queue.size() >= kQueueMax) return;
-    g_ctl.queue.push_back(scan);
-    if (!irq1_busy()) pic_raise(1);
+    g_ctl.queue.push_back({scan, typed});
+    if (g_ctl.raise_at == kNoTimer) raise_next();
 }
 
 UWORD bios_get_key() {
@@ -328,4 +388,5 @@ void kbd_reset() {
     port_register(0x60, read_data, nullptr);
     port_register(0x61, read_port_b, write_port_b);
     pic_set_hooks(1, latch_next, raise_next);
+    host_add_device("keyboard", controller_tick, controller_next);
 }

@@ -6,8 +6,14 @@
 
 #include "kalv/types.h"
 
-// From the back end: one scan-code byte (a release has bit 7 set).
+#include <cstdint>
+
+// From the back end: one scan-code byte (a release has bit 7 set), typed now.
 void kbd_feed(UBYTE scan);
+// The same for a byte typed at host clock `typed`: it reaches the program no
+// sooner after the byte before than the two were typed apart (at most a
+// second), so a key is down for the program as long as it was held.
+void kbd_feed_typed(UBYTE scan, uint64_t typed);
 
 // Interrupt 16h. A key is (scan code << 8) | character. Functions 00h/01h
 // give the grey keys as their keypad twins (character 0) and skip the keys an

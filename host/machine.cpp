@@ -159,8 +159,10 @@ bool parse_host_settings(EnvLookup env, HostSettings& out, std::string& error) {
     std::string video = get("KALV_VIDEO");
     if (video.empty())
         s.headless = get("DISPLAY").empty() && get("WAYLAND_DISPLAY").empty();
-    else if (video == "sdl" || video == "headless")
-        s.headless = video == "headless";
+    else if (video == "sdl" || video == "headless") {
+        s.headless    = video == "headless";
+        s.video_given = true;
+    }
     else {
         error = "KALV_VIDEO must be \"sdl\" or \"headless\", not \"" + video + "\"";
         return false;
@@ -215,6 +217,11 @@ void host_init() {
     if (!s.headless) {
         std::string error;
         backend = backend_open_sdl(error);
+        if (!backend && s.video_given) {
+            std::fprintf(stderr, "kalvorent: KALV_VIDEO=sdl, but no window can be opened (%s)\n",
+                         error.c_str());
+            std::exit(2);
+        }
         if (!backend) {
             std::fprintf(stderr, "kalvorent: cannot open a window (%s); running headless\n",
                          error.c_str());

@@ -25,6 +25,7 @@ constexpr uint64_t kPitHz = 1193182;
 // KALV_DRIVE_C, KALV_NET).
 struct HostSettings {
     bool headless = true;
+    bool video_given = false; // KALV_VIDEO was set: no fallback to another back end
     std::string audio;   // "sdl", "none" or "wav:PATH"
     std::string script;  // input script path, empty for none
     std::string drive_c; // host directory for drive C:
@@ -68,8 +69,8 @@ void host_reschedule();
 // nothing is shown (then the screen is black).
 using VideoSource = bool (*)(std::vector<uint32_t>& pixels, int& width, int& height);
 void host_set_video_source(VideoSource source);
-// The video device has completed a frame: the sdl back end shows it soon
-// (otherwise it shows the picture at about 60 Hz).
+// The picture may have changed (the video device says so at a retrace): the
+// sdl back end shows it soon, if it did. Nothing else makes it present.
 void host_frame_ready();
 // The sound source mixes `frames` stereo 16-bit frames at `rate` Hz.
 using AudioSource = void (*)(int16_t* out, int frames);

@@ -6,6 +6,12 @@
 // driver's own hardware interrupt would bring them: through IRQ 12 (vector
 // 74h), one event per interrupt, only while interrupts are enabled and no
 // other handler runs.
+//
+// Like a PC's driver, this one has a position from its reset on: the middle
+// of the logical space, or where the back end last saw the real pointer (a
+// reset does not move the hand on the mouse). Installing an event handler
+// brings one movement event at that position, so a program learns where the
+// pointer is before the mouse is first moved.
 #include "host/mouse.h"
 
 #include "host/machine.h"
@@ -26,20 +32,28 @@ struct Event {
     SWORD x, y;
 };
 
+constexpr SWORD kCentreX = 320, kCentreY = 200; // the middle of the logical space
+
+struct Hand {
+    bool known = false; // the back end has reported where the real pointer is
+    int x = 0, y = 0;
+};
+
 struct Driver {
     bool present         = true;
-    SWORD x              = 320;
-    SWORD y              = 100;
+    SWORD x              = kCentreX;
+    SWORD y              = kCentreY;
     UWORD buttons        = 0; // bit 0 left, bit 1 right
     SWORD min_x          = 0;
     SWORD max_x          = 639;
     SWORD min_y          = 0;
-    SWORD max_y          = 199;
+    SWORD max_y          = 399;
     int cursor           = -1; // shown at 0
     UWORD rate           = 0;
     UWORD mask           = 0;
     MouseHandler handler = nullptr;
     std::deque<Event> queue;
+    Hand hand;
 };
 
 Driver g_mouse;
@@ -73,10 +87,16 @@ void clamp_position() {
 void reset_driver() {
     bool present    = g_mouse.present;
     UWORD buttons   = g_mouse.buttons;
+    Hand hand       = g_mouse.hand;
     g_mouse         = Driver{};
     g_mouse.present = present;
     g_mouse.buttons = buttons; // the buttons stay as the hand holds them
-    g_cpu.pending   = static_cast<uint16_t>(g_cpu.pending & ~(1u << kMouseIrq));
+    g_mouse.hand    = hand;
+    if (hand.known) {
+        g_mouse.x = static_cast<SWORD>(std::clamp<int>(hand.x, g_mouse.min_x, g_mouse.max_x));
+        g_mouse.y = static_cast<SWORD>(std::clamp<int>(hand.y, g_mouse.min_y, g_mouse.max_y));
+    }
+    g_cpu.pending = static_cast<uint16_t>(g_cpu.pending & ~(1u << kMouseIrq));
 }
 
 } // namespace
@@ -133,6 +153,7 @@ void mouse_set_handler(UWORD mask, MouseHandler handler) {
     g_mouse.mask    = mask;
     g_mouse.handler = handler;
     g_mouse.queue.clear();
+    queue_event(kMouseMoved); // where the pointer is now
 }
 
 void mouse_set_rate(UWORD rate) {
@@ -150,6 +171,7 @@ void mouse_position(SWORD* x, SWORD* y, UWORD* buttons) {
 
 void mouse_feed_move(int x, int y) {
     if (!g_mouse.present) return;
+    g_mouse.hand = {true, x, y};
     auto nx = static_cast<SWORD>(std::clamp<int>(x, g_mouse.min_x, g_mouse.max_x));
     auto ny = static_cast<SWORD>(std::clamp<int>(y, g_mouse.min_y, g_mouse.max_y));
     if (nx == g_mouse.x && ny == g_mouse.y) return;

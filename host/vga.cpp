@@ -1,6 +1,6 @@
 // The VGA: its registers behind the ports, planar memory accesses in mode 12h,
 // and the vertical retrace as a device of the machine's clock.
-#include "host/vga_internal.h"
+#include "host/vga_detail.h"
 #include "host/video.h"
 
 #include "host/dpmi.h"
@@ -99,7 +99,17 @@ UBYTE status_read(UWORD) {
 }
 void status_write(UWORD, UBYTE) {}
 
+UBYTE* arena_window() {
+    return lin_to_ptr(kVideoMemory);
+}
+
+// At each retrace the back end hears whether the picture may have changed.
 void retrace_tick(uint64_t) {
+    if (g_vga.mode == 0x13 && vga_retrace_active() &&
+        std::memcmp(g_vga.mcga_seen, arena_window(), sizeof g_vga.mcga_seen) != 0) {
+        std::memcpy(g_vga.mcga_seen, arena_window(), sizeof g_vga.mcga_seen);
+        g_vga.dirty = true;
+    }
     if (g_vga.dirty && vga_retrace_active()) {
         g_vga.dirty = false;
         host_frame_ready();
@@ -115,10 +125,6 @@ uint64_t retrace_next(uint64_t now) {
         if (t > now) return t;
         edge += kPitHz;
     }
-}
-
-UBYTE* arena_window() {
-    return lin_to_ptr(kVideoMemory);
 }
 
 void write_byte(ULONG offset, UBYTE value) {

@@ -3,7 +3,7 @@
 // turns four plane bits into a colour, through the attribute registers to the
 // DAC. This runs for every shown frame, so the planar form goes eight pixels
 // at a time through tables.
-#include "host/vga_internal.h"
+#include "host/vga_detail.h"
 #include "host/video.h"
 
 #include "host/dpmi.h"

@@ -75,12 +75,20 @@ UBYTE DecodeFlicFrame() {
 void SetFlicPalette() {
     decoder.colours_changed = false;
     if (!set_palette_choice) return;
-    flic_apply_colours(FlicColourBuffer, decoder.colours_used, FlicPalette);
+    LoadFlicColours(FlicColourBuffer, decoder.colours_used);
+}
+
+void LoadFlicColours(const UBYTE* colours, ULONG size) {
+    flic_apply_colours(colours, size, FlicPalette);
     outp(kDacIndex, 0);
     bios_set_refresh(false);
     WaitVbi();
     for (ULONG i = 0; i < kFlicPaletteBytes; i++)
         outp(kDacData, FlicPalette[i]);
+}
+
+void StartFlicClock() {
+    last_frame_time = clock_in_minute();
 }
 
 void WaitFlicFrame() {
@@ -103,8 +111,8 @@ void PlayFlic(UBYTE abortable, UBYTE set_palette, const FlcCue* cues) {
     set_palette_choice = set_palette;
     int handle         = FlicFileName ? MyOpen(FlicFileName, kOpenRead) : -1;
     if (handle < 0) return;
-    FlicFrame       = 0;
-    last_frame_time = clock_in_minute();
+    FlicFrame = 0;
+    StartFlicClock();
 
     decoder.read         = read_file;
     decoder.source       = &handle;

@@ -50,4 +50,8 @@ void PlayFlic(UBYTE abortable, UBYTE set_palette, const FlcCue* cues);
 void RunFlicCues(const FlcCue* cues); // the cues of FlicFrame from the cue position on
 UBYTE DecodeFlicFrame();              // a FlicStatus (library/flic_decode.h)
 void SetFlicPalette();                // the last colour sub-chunk into FlicPalette and the DAC
-void WaitFlicFrame();                 // until FlicFrameDelay has passed since the last frame
+// A colour sub-chunk's packets into FlicPalette, and FlicPalette to the DAC
+// with the screen refresh switched off (the caller switches it on again).
+void LoadFlicColours(const UBYTE* colours, ULONG size);
+void WaitFlicFrame();  // until FlicFrameDelay has passed since the last frame
+void StartFlicClock(); // the time of day now counts as the last frame's

@@ -10,12 +10,14 @@
 #include "host/dos.h"
 #include "host/dpmi.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
-SLONG music_driver                  = -1;
-SLONG music_sequences[kMusicTracks] = {-1, -1, -1, -1, -1, -1, -1, -1};
-SBYTE current_track                 = -1;
+SLONG music_driver                         = -1;
+SLONG music_sequences[kMusicSequenceSlots] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+MusicBuild music_build                     = kGameMusic;
+SBYTE current_track                        = -1;
 UBYTE music_available;
 UBYTE music_on = 1;
 
@@ -30,7 +32,15 @@ bool audible() {
 }
 
 SLONG sequence_of(SLONG track) {
-    return track >= 0 && track < kMusicTracks ? music_sequences[track] : -1;
+    return track >= 0 && track < kMusicSequenceSlots ? music_sequences[track] : -1;
+}
+
+// The intro's build tells the player why its music stays silent.
+template <typename... Args> void report(const char* format, Args... args) {
+    if (music_build.report) std::printf(format, args...);
+}
+void report(const char* text) {
+    if (music_build.report) std::printf("%s", text);
 }
 
 UBYTE* load_driver(const char* name) {
@@ -50,10 +60,13 @@ std::string library_name(const DriverDescriptor& d) {
 
 // Registers the tracks and installs every timbre they ask for; false when
 // memory runs out or a timbre is missing.
-bool register_tracks(SLONG handle, ULONG image, ULONG state_size, int library) {
+bool register_tracks(SLONG handle, ULONG image, ULONG state_size, int library,
+                     const std::string& name) {
     for (SLONG& s : music_sequences)
         s = -1;
-    for (int track = 0; track < kMusicTracks; track++) {
+    const int tracks =
+        music_build.sequences < kMusicSequenceSlots ? music_build.sequences : kMusicSequenceSlots;
+    for (int track = 0; track < tracks; track++) {
         UBYTE* state = MyAlloc(state_size);
         if (!state) return false;
         SLONG sequence = MusicRegisterSequence(handle, image, ULONG(track), ptr_to_lin(state));
@@ -67,7 +80,11 @@ bool register_tracks(SLONG handle, ULONG image, ULONG state_size, int library) {
             if (request == kNoTimbreRequest) break;
             UBYTE bank = UBYTE(request >> 8), patch = UBYTE(request & 0xFF);
             UBYTE* timbre = LoadTimbre(library, bank, patch);
-            if (!timbre) return false;
+            if (!timbre) {
+                report("Timbre bank %u, patch %u not found ", unsigned(bank), unsigned(patch));
+                report("in Global Timbre Library %s\n", name.c_str());
+                return false;
+            }
             ULONG length = ULONG(timbre[0] | timbre[1] << 8);
             MusicInstallTimbre(handle, bank, patch, ptr_to_lin(timbre));
             MyFree(timbre, length);
@@ -78,18 +95,28 @@ bool register_tracks(SLONG handle, ULONG image, ULONG state_size, int library) {
 
 // Everything after the registry entry was taken: on failure the driver is
 // shut down and its entry given back.
-bool start_music(SLONG handle, const char* music_file, UWORD irq, UWORD dma, UWORD io) {
+bool start_music(SLONG handle, const char* music_file, const char* driver_file, UWORD irq,
+                 UWORD dma, UWORD io) {
     const DriverDescriptor* d = DescribeDriver(handle);
-    if (!d || d->kind != kDriverXmidi) return false;
+    if (!d || d->kind != kDriverXmidi) {
+        report("Driver %s not an XMIDI driver.\n", driver_file);
+        return false;
+    }
     if (irq == 0) irq = d->default_irq;
     if (dma == 0) dma = d->default_dma;
     if (io == 0) io = d->default_io;
-    if (!DetectDriverHardware(handle, io, irq, dma, d->parameter)) return false;
+    if (!DetectDriverHardware(handle, io, irq, dma, d->parameter)) {
+        report("Sound hardware not found.\n");
+        return false;
+    }
     InitDriver(handle, io, irq, dma, d->parameter);
     ULONG state_size = MusicStateSize(handle);
     ULONG length     = 0;
     UBYTE* image     = LoadWholeFile(music_file, &length); // stays for the driver
-    if (!image) return false;
+    if (!image) {
+        report("Can't load XMIDI file %s.\n", music_file);
+        return false;
+    }
     std::string name = library_name(*d);
     if (UWORD cache_size = MusicTimbreCacheSize(handle)) {
         UBYTE* cache = MyAlloc(cache_size);
@@ -97,7 +124,7 @@ bool start_music(SLONG handle, const char* music_file, UWORD irq, UWORD dma, UWO
         MusicDefineTimbreCache(handle, ptr_to_lin(cache), cache_size);
     }
     int library = dos_open(name.c_str(), kOpenRead);
-    bool ok     = register_tracks(handle, ptr_to_lin(image), state_size, library);
+    bool ok     = register_tracks(handle, ptr_to_lin(image), state_size, library, name);
     if (library >= 0) dos_close(library);
     return ok;
 }
@@ -135,10 +162,16 @@ UBYTE* LoadTimbre(int library, UBYTE bank, UBYTE patch) {
 UBYTE SetupMusic(const char* music_file, const char* driver_file, UWORD irq, UWORD dma, UWORD io) {
     if (digital_driver < 0) InitDriverServices(); // the digital start-up did not run it
     UBYTE* image = load_driver(driver_file);
-    if (!image) return 0;
+    if (!image) {
+        report("Driver %s not found\n", driver_file);
+        return 0;
+    }
     SLONG handle = RegisterDriver(image);
-    if (handle == -1) return 0;
-    if (!start_music(handle, music_file, irq, dma, io)) {
+    if (handle == -1) {
+        report("Driver %s not compatible with linked API version.\n", driver_file);
+        return 0;
+    }
+    if (!start_music(handle, music_file, driver_file, irq, dma, io)) {
         ShutdownDriver(handle, nullptr);
         FreeDriverEntry(handle);
         return 0;
@@ -154,7 +187,7 @@ void PlayMusic(SLONG track) {
         current_track = -1;
         return;
     }
-    if (track == current_track) return;
+    if (track == current_track && !music_build.restart_current) return;
     if (current_track != -1) MusicStopSequence(music_driver, sequence_of(current_track));
     current_track = SBYTE(track);
     MusicStartSequence(music_driver, sequence_of(track));
@@ -163,7 +196,7 @@ void PlayMusic(SLONG track) {
 void StopMusic() {
     if (!audible() || current_track == -1) return;
     MusicStopSequence(music_driver, sequence_of(current_track));
-    current_track = -1;
+    if (!music_build.stop_keeps_current) current_track = -1;
 }
 
 void PauseMusic() {

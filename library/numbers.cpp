@@ -1,6 +1,8 @@
 // Numbers as text: decimal without leading zeros, ten fixed decimal digits,
-// eight hexadecimal digits.
+// eight hexadecimal digits; and the two readers of numbers in options.
 #include "library/utils.h"
+
+#include <cstring>
 
 const ULONG powers_of_ten[10] = {1000000000, 100000000, 10000000, 1000000, 100000,
                                  10000,      1000,      100,      10,      1};
@@ -39,4 +41,32 @@ void NumberToDigits(char* buffer, ULONG value) {
 void NumberToHex(char* buffer, ULONG value) {
     for (int i = 0; i < 8; i++)
         buffer[i] = hex_digits[(value >> (28 - 4 * i)) & 15];
+}
+
+ULONG read_decimal(const char* text) {
+    while (*text == ' ' || *text == '\t')
+        ++text;
+    bool negative = false;
+    if (*text == '-' || *text == '+') negative = *text++ == '-';
+    ULONG value = 0;
+    for (; *text >= '0' && *text <= '9'; ++text)
+        value = value * 10 + static_cast<ULONG>(*text - '0');
+    return negative ? 0u - value : value;
+}
+
+ULONG hex_to_int(const char* text) {
+    ULONG value       = 0;
+    unsigned position = 0;
+    for (size_t i = std::strlen(text); i-- > 0; position += 4) {
+        const char c = text[i];
+        ULONG digit  = 0;
+        if (c >= '0' && c <= '9')
+            digit = static_cast<ULONG>(c - '0');
+        else if (c >= 'A' && c <= 'F')
+            digit = static_cast<ULONG>(c - 'A' + 10);
+        else
+            continue;
+        if (position < 32) value |= digit << position;
+    }
+    return value;
 }

@@ -289,8 +289,13 @@ SLONG UnpackM1(const void* src, void* dst, ULONG dst_size, ULONG src_size) {
         t.FirstLong = 0;
         std::memset(t.Fast, 0, sizeof(t.Fast));
     }
-    for (ULONG chunk = 0; chunk < chunks; chunk++) {
-        if (SLONG r = unpack_chunk(bs, tables, out)) return r;
+    // The header's count byte holds the number of chunks modulo 256, so a file
+    // of more than 255 chunks goes on until its output is whole; a stream
+    // that ends before then has less output than its header says.
+    for (ULONG chunk = 0; chunk < chunks || out.at < out.end; chunk++) {
+        const SLONG r = unpack_chunk(bs, tables, out);
+        if (r == kRncTruncated && chunk >= chunks) return kRncShortOutput;
+        if (r) return r;
     }
     if (out.at != out.end) return kRncShortOutput;
     return SLONG(unpacked);

@@ -39,6 +39,7 @@ extern UBYTE* PScreen;     // the visible picture in video memory (arena at A000
 extern UBYTE* PanelBuffer; // hi-res mission: the second buffer (WScreen + 128,008)
 extern UBYTE* TileCache;   // hi-res: PanelBuffer + 16; front end: the second 320 x 200 buffer
 extern UBYTE* palette;     // the game palette: 256 x (r, g, b), 6 bits each
+constexpr ULONG kPaletteBytes = 768;
 
 // The tile-cache ring origin: the ring column (0..15) and row (0..24) that hold
 // the view's top-left cell. The mission view sets them.

@@ -49,7 +49,9 @@ extern UBYTE* sample_table;
 extern UBYTE* sample_table_end;
 
 // 1 when the digital driver runs. 0 for any value takes the driver's default.
-UBYTE SetupDigitalSound(UWORD irq, UWORD dma, UWORD io);
+// With report_failures (the intro's build) each failure after the driver file
+// was read prints its console message; the game's build prints nothing.
+UBYTE SetupDigitalSound(UWORD irq, UWORD dma, UWORD io, bool report_failures = false);
 void PrepareSampleBank();
 void ClearSoundRequests();
 void RequestSound(SLONG sample, UBYTE priority);

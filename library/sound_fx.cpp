@@ -7,6 +7,8 @@
 
 #include "host/dpmi.h"
 
+#include <cstdio>
+
 SoundRequest sound_requests[kSoundRequests];
 UBYTE current_sample_priority;
 UBYTE current_request_priority;
@@ -32,17 +34,16 @@ void play(const SampleRecord& r) {
     DigitalStartSample(digital_driver);
 }
 
-// Reads a driver file and lays it out; the image stays for the whole run.
-UBYTE* load_driver(const char* name) {
-    ULONG length = 0;
-    UBYTE* file  = LoadWholeFile(name, &length);
-    if (!file) return nullptr;
-    UBYTE* image = LoadLxImage({file, length}, kLxFromMemory | kLxAllocate, nullptr);
-    MyFree(file, length);
-    return image;
+// The intro's build says on the console why its effects stay silent; the
+// game's says nothing.
+bool reporting = false;
+
+void report(const char* text) {
+    if (reporting) std::printf("%s", text);
 }
 
-UBYTE give_up() {
+UBYTE give_up(const char* message) {
+    report(message);
     ShutdownAllDrivers(nullptr);
     return 0;
 }
@@ -56,18 +57,34 @@ SampleRecord* sample_record(SLONG sample) {
     return reinterpret_cast<SampleRecord*>(sample_table) + sample;
 }
 
-UBYTE SetupDigitalSound(UWORD irq, UWORD dma, UWORD io) {
+UBYTE SetupDigitalSound(UWORD irq, UWORD dma, UWORD io, bool report_failures) {
+    reporting = report_failures;
     InitDriverServices();
-    UBYTE* image = load_driver(kDigitalDriverFile);
-    if (!image) return 0;
+    // The driver file is read whole and laid out; the image stays for the run.
+    ULONG length = 0;
+    UBYTE* file  = LoadWholeFile(kDigitalDriverFile, &length);
+    if (!file) return 0;
+    UBYTE* image = LoadLxImage({file, length}, kLxFromMemory | kLxAllocate, nullptr);
+    MyFree(file, length);
+    if (!image) {
+        report("Driver DRIVER not found\n");
+        return 0;
+    }
     SLONG handle = RegisterDriver(image);
-    if (handle == -1) return give_up();
+    if (handle == -1) return give_up("Driver DRIVER not compatible with linked API version.\n");
     const DriverDescriptor* d = DescribeDriver(handle);
-    if (!d || d->kind != kDriverDigital) return give_up();
+    if (!d || d->kind != kDriverDigital) return give_up("DRIVER is not a digital sound driver.\n");
     if (irq == 0) irq = d->default_irq;
     if (dma == 0) dma = d->default_dma;
     if (io == 0) io = d->default_io;
-    if (!DetectDriverHardware(handle, io, irq, dma, d->parameter)) return give_up();
+    if (!DetectDriverHardware(handle, io, irq, dma, d->parameter)) {
+        if (reporting) {
+            std::printf("Sound hardware not found. checked IRQ[%d]\n", int(irq));
+            std::printf("                          checked DMA[%d]\n", int(dma));
+            std::printf("                          checked IO [%d]\n", int(io));
+        }
+        return give_up("");
+    }
     InitDriver(handle, io, irq, dma, d->parameter);
     digital_driver = handle;
     return 1;

@@ -2,6 +2,8 @@
 // the pointer window), row-coded sprites for the MCGA screen.
 #pragma once
 
+#include <cstddef>
+
 #include "kalv/types.h"
 
 #pragma pack(push, 1)
@@ -44,3 +46,10 @@ enum class SpriteCoding { Planar, RowCoded };
 // relocation (and after the front end's doubling). Returns the number emptied.
 int CheckSprites(Sprite* first, const Sprite* end, const UBYTE* data, const UBYTE* data_end,
                  SpriteCoding coding);
+// Says on standard error that `damaged` of the `entries` of a table read from
+// `file` failed their checks and are `what_happens` ("not drawn"), so that a
+// damaged install is visible although the program goes on. Nothing when none
+// failed.
+void ReportDamagedEntries(const char* file, int damaged, size_t entries, const char* what_happens);
+// The number of whole entries in a sprite table.
+size_t SpriteCount(const Sprite* first, const Sprite* end);

@@ -5,6 +5,9 @@
 
 #include "host/dpmi.h"
 
+#include <cstdio>
+#include <string>
+
 namespace {
 
 bool planar_ok(const Sprite& s, ULONG start, ULONG end) {
@@ -62,4 +65,30 @@ int CheckSprites(Sprite* first, const Sprite* end, const UBYTE* data, const UBYT
         }
     }
     return emptied;
+}
+
+size_t SpriteCount(const Sprite* first, const Sprite* end) {
+    if (first == nullptr || end == nullptr || end < first) return 0;
+    auto bytes = reinterpret_cast<const UBYTE*>(end) - reinterpret_cast<const UBYTE*>(first);
+    return size_t(bytes) / sizeof(Sprite);
+}
+
+namespace {
+
+// 1280 as "1,280".
+std::string grouped(size_t n) {
+    std::string digits = std::to_string(n), out;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return out;
+}
+
+} // namespace
+
+void ReportDamagedEntries(const char* file, int damaged, size_t entries, const char* what_happens) {
+    if (damaged <= 0) return;
+    std::fprintf(stderr, "%s: %s of %s entries damaged, %s\n", file, grouped(size_t(damaged)).c_str(),
+                 grouped(entries).c_str(), what_happens);
 }

@@ -1,7 +1,7 @@
 // Small routines that much of the game shares: filling, copying and
 // exchanging memory, directions and square roots in integer arithmetic, the
 // sine tables, the table of fully opaque block parts, a key from the BIOS
-// without waiting, and numbers as text.
+// without waiting, and numbers as text and from text.
 //
 // Directions: 256 to a turn; 0 points along +y, 64 along +x, 128 along -y,
 // 192 along -x.
@@ -60,3 +60,15 @@ void NumberToDigits(char* buffer, ULONG value);
 // Exactly eight upper-case hexadecimal digits, most significant first, no
 // terminator.
 void NumberToHex(char* buffer, ULONG value);
+
+// ---- Numbers from text (command-line options) --------------------------------
+
+// A decimal number as the run-time library reads one: leading blanks, a sign,
+// digits up to the first other character; no digits give 0. Arithmetic wraps
+// (the caller cuts the value to its field anyway).
+ULONG read_decimal(const char* text);
+// The value of a hexadecimal text: walked from its last character with a bit
+// position growing by 4 for every character; '0'..'9' and 'A'..'F' are ORed in
+// at their position, anything else only takes its position. Digits that would
+// lie past bit 31 add nothing.
+ULONG hex_to_int(const char* text);

@@ -13,6 +13,8 @@
 #include "library/sound.h"
 #include "mission/ai.h"
 #include "mission/command.h"
+#include "mission/effects.h"
+#include "mission/item_update.h"
 #include "mission/map.h"
 #include "mission/mission_files.h"
 #include "mission/mission_input.h"
@@ -105,7 +107,7 @@ void mission_frame(int frame_number) {
     scroll_by_pointer(SWORD(MMouseX), SWORD(MMouseY));
     draw_map_view();
     draw_things();
-    // The mission panel is drawn here.
+    draw_mission_panel();
     pick_map_point();
 }
 
@@ -127,7 +129,8 @@ void FrameHook() {}
 void update_world() {
     update_wind();
     update_people();
-    // Items and firing, and effects, move here.
+    update_items();
+    update_effects();
     update_objects();
     update_vehicles();
 }

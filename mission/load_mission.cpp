@@ -68,7 +68,10 @@ void relocate_mission_sprites() {
     auto* first = reinterpret_cast<Sprite*>(mission_sprites);
     auto* end   = reinterpret_cast<Sprite*>(mission_sprites_end);
     RelocateSprites(first, end, ptr_to_lin(mission_sprite_data));
-    CheckSprites(first, end, mission_sprite_data, mission_sprite_data_end, SpriteCoding::Planar);
+    ReportDamagedEntries(mission_files[kMissionSprites].FName,
+                         CheckSprites(first, end, mission_sprite_data, mission_sprite_data_end,
+                                      SpriteCoding::Planar),
+                         SpriteCount(first, end), "not drawn");
 }
 
 // The palette file goes into the display set's palette buffer; one that

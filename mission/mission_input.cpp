@@ -10,11 +10,13 @@
 #include "library/input.h"
 #include "library/utils.h"
 #include "mission/command_detail.h"
+#include "mission/hud.h"
 #include "mission/items_carried.h"
 #include "mission/map.h"
 #include "mission/panel.h"
 #include "mission/person_driver.h"
 #include "mission/person_step.h"
+#include "mission/scanner.h"
 #include "mission/state.h"
 #include "mission/view.h"
 #include "mission/weapons.h"
@@ -29,10 +31,6 @@ UBYTE button_left_click      = 0;
 UBYTE button_right_click     = 0;
 UBYTE pointer_on_scanner     = 0;
 UBYTE teleport_chord         = 0;
-
-// The scanner's pixels per map cell belong to the scanner, built after this
-// module: until it exists the scanner counts as unzoomed.
-extern UWORD scanner_zoom __attribute__((weak));
 
 namespace {
 
@@ -168,7 +166,7 @@ void reload(CommandRecord& r, const PersonRecord* s) {
 void scanner_point(const PersonRecord* s) {
     pointer_on_scanner = MMouseX < kPanelWidth && MMouseY >= kScannerTop;
     if (!pointer_on_scanner) return;
-    const UWORD zoom = (&scanner_zoom != nullptr && scanner_zoom != 0) ? scanner_zoom : kUnzoomed;
+    const UWORD zoom = scanner_zoom != 0 ? scanner_zoom : kUnzoomed;
     const SLONG f    = 256 / zoom;
     pick_x           = clamp(s->x + (SLONG(MMouseX) - kScannerMidX) * f, 0x100, 0x7F00);
     pick_y           = clamp(s->y + (SLONG(MMouseY) - kScannerMidY) * f, 0x100, 0x5F00);
@@ -321,7 +319,9 @@ void process_mission_input() {
     if (const UBYTE id = handle_agent_buttons(agent_button)) {
         const UBYTE was = agent_button;
         agent_button    = id;
-        agent_changed   = !(button_left_click && id == was);
+        // A left click inside the current button keeps the selection; a
+        // button made current by a click in the map sends it.
+        agent_changed = !(button_left_click && button_click_inside && id == was);
     }
     if (const UBYTE id = handle_mode_buttons(panel_mode)) {
         if (panel_mode == kGroupMode) {

@@ -23,4 +23,8 @@ void person_drowning(PersonRecord* person);
 void person_alerted(PersonRecord* person);
 void person_using_weapon(PersonRecord* person);
 void person_persuaded(PersonRecord* person);
+// Kill statistics of a death: the victim's class is counted when one of
+// the local player's four agents killed it.
 void count_kill(PersonRecord* person);
+// The chest armour level (0..3); a computer player's agent has none.
+UBYTE armour_level(const PersonRecord* person);

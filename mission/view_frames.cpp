@@ -6,13 +6,10 @@
 #include "frontend/campaign.h"
 #include "library/sound.h"
 #include "mission/anim.h"
+#include "mission/hud.h"
 #include "mission/mission_files.h"
 #include "mission/view.h"
 #include "mission/view_detail.h"
-
-// The panel counts its frames; the markers animate on every fourth. Until the
-// panel is built the counter is absent and reads as 0.
-extern UWORD panel_frame_counter __attribute__((weak));
 
 UWORD marker_frames[4] = {0, 0, 0, 0};
 
@@ -23,8 +20,9 @@ constexpr ULONG kAgentSpriteLast    = 48;
 constexpr ULONG kColourVariantFirst = 1121;
 constexpr UBYTE kPanelSoundPriority = 127;
 
+// The panel counts its frames; the markers animate on every fourth.
 UWORD frame_counter() {
-    return &panel_frame_counter != nullptr ? panel_frame_counter : 0;
+    return panel_frame_counter;
 }
 
 } // namespace

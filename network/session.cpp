@@ -3,7 +3,7 @@
 // routines replace them wherever they are defined.
 #include "network/session.h"
 
-#define KALV_PLACEHOLDER __attribute__((weak))
+#include "kalv/placeholder.h"
 
 KALV_PLACEHOLDER void net_exchange_commands() {}
 KALV_PLACEHOLDER UBYTE net_is_connected(int) {

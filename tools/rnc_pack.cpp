@@ -20,7 +20,6 @@ constexpr uint32_t kMaxDistance   = 32768; // value + 1
 constexpr uint32_t kMaxMatch      = 32769; // value + 2
 constexpr uint32_t kMinMatch      = 3;
 constexpr uint32_t kMaxSteps      = 65535; // the 16-bit step count
-constexpr size_t kMaxChunks       = 255;
 constexpr size_t kMinChunkBytes   = 1 << 16;
 
 // ---- LZ77 parse --------------------------------------------------------------
@@ -422,10 +421,10 @@ uint16_t rnc_crc16(const uint8_t* data, size_t size) {
     return crc;
 }
 
-std::vector<uint8_t> rnc_pack(const uint8_t* data, size_t size) {
+std::vector<uint8_t> rnc_pack(const uint8_t* data, size_t size, size_t chunk_bytes) {
     if (size <= kRncHeaderSize || size > 0x7FFFFFFFu) return {};
-    const auto chunks = cut_chunks(parse(data, size), std::max(kMinChunkBytes, size / 240));
-    if (chunks.size() > kMaxChunks) return {};
+    if (chunk_bytes == 0) chunk_bytes = std::max(kMinChunkBytes, size / 240);
+    const auto chunks = cut_chunks(parse(data, size), chunk_bytes);
 
     ChunkEncoder encoder(data);
     for (const auto& chunk : chunks)
@@ -442,7 +441,7 @@ std::vector<uint8_t> rnc_pack(const uint8_t* data, size_t size) {
     put_be16(&file[12], rnc_crc16(data, size));
     put_be16(&file[14], rnc_crc16(body.data(), body.size()));
     file[16] = uint8_t(leeway);
-    file[17] = uint8_t(chunks.size());
+    file[17] = uint8_t(chunks.size()); // modulo 256: the unpacker goes on while output is short
     file.insert(file.end(), body.begin(), body.end());
     return file;
 }

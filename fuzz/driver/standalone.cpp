@@ -1,6 +1,9 @@
 // Runs a fuzz target without libFuzzer: its seeds, then a fixed number of
 // deterministic mutations of them, so that CI exercises every target under the
-// sanitizers. Files named on the command line are run as they are.
+// sanitizers. Files named on the command line are run as they are;
+// "-seeds DIR" writes the seeds as a corpus instead.
+#include "seeds.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -10,12 +13,6 @@
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
-
-// A target may offer seed inputs; without them the driver starts from noise.
-using Seeds = std::vector<std::vector<uint8_t>>;
-__attribute__((weak)) Seeds kalv_fuzz_seeds() {
-    return {};
-}
 
 static void run(const std::vector<uint8_t>& input) {
     LLVMFuzzerTestOneInput(input.data(), input.size());
@@ -46,6 +43,8 @@ static std::vector<uint8_t> mutate(std::vector<uint8_t> v, std::mt19937& rng) {
 }
 
 int main(int argc, char** argv) {
+    int code = 0;
+    if (kalv_write_seeds(argc, argv, code)) return code;
     if (argc > 1) {
         for (int i = 1; i < argc; i++) {
             std::ifstream f(argv[i], std::ios::binary);

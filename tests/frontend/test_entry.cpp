@@ -8,6 +8,7 @@
 #include "library/pointer.h"
 #include "library/screen.h"
 #include "library/sound.h"
+#include "library/utils.h"
 
 #include "host/dos.h"
 #include "host/dpmi.h"

@@ -60,6 +60,55 @@ TEST_F(Keyboard, NextByteWaitsForTheEndOfInterrupt) {
     EXPECT_EQ(g_seen, (std::vector<UBYTE>{0x1E, 0x9E}));
 }
 
+std::vector<uint64_t> g_seen_at;
+
+void timing_keyboard() {
+    g_seen_at.push_back(host_clock());
+    game_keyboard();
+}
+
+// A window hands over a pump's keys at once; a key is down for the program as
+// long as it was held, so a tap held for a frame is always seen.
+TEST_F(Keyboard, BytesOfOnePumpKeepTheirTypedSpacing) {
+    struct Case {
+        int held_ms;
+    };
+    for (Case c : {Case{0}, Case{20}, Case{100}, Case{200}}) {
+        SCOPED_TRACE(c.held_ms);
+        host_reset();
+        g_seen.clear();
+        g_seen_at.clear();
+        g_end_irq = true;
+        dos_set_vector(9, timing_keyboard);
+        host_advance(kPitHz); // a second in, the pump comes late
+        const uint64_t held  = uint64_t(c.held_ms) * kPitHz / 1000;
+        const uint64_t typed = host_clock() - 250 * kPitHz / 1000;
+        kbd_feed_typed(0xE0, typed); // grey down arrow: the prefix goes with its byte
+        kbd_feed_typed(0x50, typed);
+        kbd_feed_typed(0xE0, typed + held);
+        kbd_feed_typed(0xD0, typed + held);
+        host_advance(kPitHz / 2);
+        ASSERT_EQ(g_seen, (std::vector<UBYTE>{0xE0, 0x50, 0xE0, 0xD0}));
+        const int64_t down_for = int64_t(g_seen_at[3] - g_seen_at[1]);
+        EXPECT_NEAR(down_for, int64_t(held), int64_t(kPitHz / 72));
+        EXPECT_LE(g_seen_at[1] - g_seen_at[0], kPitHz / 1000);
+    }
+    // Typed out of order, or a second apart and more: no waiting backwards,
+    // no waiting for ever.
+    host_reset();
+    g_seen_at.clear();
+    dos_set_vector(9, timing_keyboard);
+    host_advance(10 * kPitHz);
+    const uint64_t now = host_clock();
+    kbd_feed_typed(0x1E, now);
+    kbd_feed_typed(0x9E, now - kPitHz);
+    kbd_feed_typed(0x1F, now + 5 * kPitHz);
+    host_advance(2 * kPitHz);
+    ASSERT_EQ(g_seen_at.size(), 3u);
+    EXPECT_LE(g_seen_at[1] - g_seen_at[0], kPitHz / 1000);
+    EXPECT_NEAR(int64_t(g_seen_at[2] - g_seen_at[1]), int64_t(kPitHz), int64_t(kPitHz / 72));
+}
+
 TEST_F(Keyboard, PortBKeepsWhatIsWritten) {
     outp(0x61, 0x43);
     EXPECT_EQ(inp(0x61), 0x43);
@@ -237,6 +286,7 @@ TEST(SdlKeys, MapToSetOneCodes) {
         {84, 0x135},  // keypad divide
         {58, 0x3B},   // F1
         {69, 0x58},   // F12
+        {100, 0x56},  // the extra key of ISO keyboards, beside left shift
         {72, 0},      // pause: not sent
         {0, 0},       {-1, 0}, {100000, 0},
     };

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 namespace {
 
 struct Call {
@@ -36,6 +39,8 @@ class Mouse : public ::testing::Test {
         mouse_set_x_range(0, 638);
         mouse_set_y_range(0, 398);
         mouse_set_handler(0x1F, handler);
+        host_poll(); // the movement event of the handler's installation
+        g_calls.clear();
     }
 };
 
@@ -44,12 +49,49 @@ TEST_F(Mouse, ResetReportsTheDriverAndItsRange) {
     UWORD buttons = 0;
     EXPECT_EQ(mouse_reset(&buttons), 0xFFFF);
     EXPECT_EQ(buttons, 2);
-    mouse_feed_move(700, 300);
     SWORD x = 0, y = 0;
     mouse_position(&x, &y, &buttons);
+    EXPECT_EQ(x, 320); // the middle of the logical space
+    EXPECT_EQ(y, 200);
+    mouse_feed_move(700, 500);
+    mouse_position(&x, &y, &buttons);
     EXPECT_EQ(x, 639);
-    EXPECT_EQ(y, 199);
+    EXPECT_EQ(y, 399);
     EXPECT_EQ(buttons, 0);
+}
+
+// Until the mouse is first moved, a program learns where the pointer is only
+// from the event that installing its handler brings: the middle of the
+// logical space, or where the back end last saw the real pointer, which a
+// reset does not move.
+TEST_F(Mouse, InstallingTheHandlerBringsOneMoveAtTheDriversPosition) {
+    struct Case {
+        const char* name;
+        int seen_x, seen_y; // reported by the back end before the reset; -1: nothing
+        Call want;
+    };
+    const Case cases[] = {
+        {"nothing seen", -1, -1, {0x01, 0, 320, 200}},
+        {"pointer over the window", 100, 50, {0x01, 0, 100, 50}},
+        {"seen outside the range", 900, -20, {0x01, 0, 639, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host_reset();
+        g_calls.clear();
+        if (c.seen_x >= 0 || c.seen_y >= 0) mouse_feed_move(c.seen_x, c.seen_y);
+        ASSERT_EQ(mouse_reset(), 0xFFFF);
+        mouse_set_handler(0x1F, handler);
+        host_poll();
+        EXPECT_EQ(g_calls, (std::vector<Call>{c.want}));
+        host_poll();
+        EXPECT_EQ(g_calls.size(), 1u); // once
+    }
+    // A handler without movement in its mask gets nothing.
+    g_calls.clear();
+    mouse_set_handler(kMouseLeftDown, handler);
+    host_poll();
+    EXPECT_TRUE(g_calls.empty());
 }
 
 TEST_F(Mouse, RangesClampAndMayBeGivenBackwards) {
@@ -139,7 +181,7 @@ TEST_F(Mouse, NoEventInsideAnotherHandler) {
     dos_set_vector(8, timer_feeding_mouse);
     pic_raise(0);
     host_poll();
-    EXPECT_EQ(g_calls, (std::vector<Call>{{0x08, 2, 320, 100}}));
+    EXPECT_EQ(g_calls, (std::vector<Call>{{0x08, 2, 320, 200}}));
 }
 
 TEST_F(Mouse, ResetRemovesTheHandler) {
@@ -192,14 +234,55 @@ TEST(SdlPointer, LetterboxAndMapping) {
         EXPECT_EQ(v.w, c.view.w) << c.win_w << "x" << c.win_h;
         EXPECT_EQ(v.h, c.view.h) << c.win_w << "x" << c.win_h;
     }
-    ViewRect wide = letterbox(1280, 720);
-    struct Point {
-        int wx, wy, x, y;
+}
+
+// The real pointer over a picture pixel maps to the logical point whose
+// pointer the program draws on that pixel: in mode 13h the 200 picture rows
+// are two logical rows each; in mode 12h logical row y is picture row y + 40.
+TEST(SdlPointer, TheDrawnHotSpotIsUnderTheRealPointer) {
+    struct Mode {
+        const char* name;
+        int pic_w, pic_h;
+        int (*pic_x)(int), (*pic_y)(int); // logical to picture
+        int step;                          // logical units a picture pixel covers
     };
-    for (Point p : {Point{160, 0, 0, 0}, Point{640, 360, 320, 200}, Point{1119, 719, 639, 399},
-                    Point{10, 10, 0, 5}, Point{1279, 900, 639, 399}}) {
+    const Mode modes[] = {
+        {"13h", 320, 200, [](int x) { return x / 2; }, [](int y) { return y / 2; }, 2},
+        {"12h", 640, 480, [](int x) { return x; }, [](int y) { return y + 40; }, 1},
+    };
+    const int windows[][2] = {{960, 720}, {640, 480}, {1280, 720}, {800, 1000}, {1001, 751}};
+    const int corners[][2] = {{0, 0}, {638, 0}, {0, 398}, {638, 398}, {320, 200}, {5, 393}};
+    for (const Mode& m : modes) {
+        for (const auto& win : windows) {
+            const ViewRect v = letterbox(win[0], win[1]);
+            for (const auto& corner : corners) {
+                SCOPED_TRACE(std::string(m.name) + " " + std::to_string(win[0]) + "x" +
+                             std::to_string(win[1]) + " at " + std::to_string(corner[0]) + "," +
+                             std::to_string(corner[1]));
+                // The middle of the window's pixels that show the picture pixel.
+                const int px = m.pic_x(corner[0]), py = m.pic_y(corner[1]);
+                const int wx = v.x + (2 * px + 1) * v.w / (2 * m.pic_w);
+                const int wy = v.y + (2 * py + 1) * v.h / (2 * m.pic_h);
+                int x = -1, y = -1;
+                window_to_logical(v, m.pic_w, m.pic_h, wx, wy, x, y);
+                EXPECT_EQ(m.pic_x(x), px);
+                EXPECT_EQ(m.pic_y(y), py);
+                EXPECT_LE(std::abs(x - corner[0]), m.step - 1);
+                EXPECT_LE(std::abs(y - corner[1]), m.step - 1);
+            }
+        }
+    }
+    // Outside the picture, and in mode 12h's bands above and below the 400
+    // rows, the position stays in the logical space.
+    const ViewRect wide = letterbox(1280, 720);
+    struct Point {
+        int pic_h, wx, wy, x, y;
+    };
+    for (Point p : {Point{480, 10, 10, 0, 0}, Point{480, 1279, 900, 639, 399},
+                    Point{480, 640, 30, 320, 0}, Point{480, 640, 700, 320, 399},
+                    Point{200, 10, 0, 0, 0}, Point{200, 1279, 719, 639, 399}}) {
         int x = -1, y = -1;
-        window_to_logical(wide, p.wx, p.wy, x, y);
+        window_to_logical(wide, p.pic_h == 200 ? 320 : 640, p.pic_h, p.wx, p.wy, x, y);
         EXPECT_EQ(x, p.x) << p.wx << "," << p.wy;
         EXPECT_EQ(y, p.y) << p.wx << "," << p.wy;
     }

@@ -129,6 +129,25 @@ TEST_F(Input, ClicksLatchOncePerPressAndAgeOut) {
     EXPECT_EQ(MouseX, 300);
 }
 
+// A window may hand over a quick click's press and release in one pump: the
+// handler still sees them one by one, and the click is latched once.
+TEST_F(Input, PressAndReleaseInOnePumpLatchOnce) {
+    ASSERT_EQ(SetupInput(), 1);
+    mouse_feed_move(200, 100);
+    mouse_feed_button(0, true);
+    mouse_feed_button(0, false);
+    mouse_feed_button(0, true);
+    mouse_feed_button(0, false);
+    host_poll();
+    EXPECT_EQ(LeftButton, 1);
+    EXPECT_EQ(MLeftButton, 0);
+    EXPECT_EQ(MouseX, 200);
+    EXPECT_EQ(MouseY, 100);
+    AgeMouseClicks();
+    AgeMouseClicks();
+    EXPECT_EQ(LeftButton, 0);
+}
+
 TEST_F(Input, ScriptedKeyAndClickReachTheTables) {
     ASSERT_EQ(SetupInput(), 1);
     SetupTimer();

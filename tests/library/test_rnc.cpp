@@ -49,6 +49,14 @@ Bytes pixels(size_t n, uint32_t seed) {
     return b;
 }
 
+// A `period`-byte pattern repeated.
+Bytes pattern(size_t n, size_t period) {
+    Bytes b(n);
+    for (size_t i = 0; i < n; i++)
+        b[i] = uint8_t(i % period * 7 + 1);
+    return b;
+}
+
 Bytes concat(std::initializer_list<Bytes> parts) {
     Bytes out;
     for (const auto& p : parts)
@@ -74,6 +82,9 @@ std::vector<Sample> samples() {
         {"mixed", concat({text(20000, 4), noise(9000, 5), Bytes(3000, 7), pixels(20000, 6)}), true},
         // Saves much early, then loses a little: in place needs a leeway.
         {"saving_then_noise", concat({Bytes(60000, 1), noise(70000, 8)}), true},
+        // The same with matches 24 bytes back, copied eight bytes at a time:
+        // in place, the last copy must not run on into the input still unread.
+        {"pattern_then_noise", concat({pattern(60000, 24), noise(70000, 18)}), true},
         {"multi_chunk",
          concat({text(90000, 9), pixels(90000, 10), noise(40000, 11), text(50000, 12)}), true},
     };
@@ -136,6 +147,44 @@ TEST(RncRoundTrip, LargeInputsUseSeveralChunks) {
     const Bytes file = rnc_pack(data);
     ASSERT_FALSE(file.empty());
     EXPECT_GE(file[17], 2);
+}
+
+// The header counts chunks in one byte, modulo 256: a file of more chunks is
+// read on until its output is whole, separately and in place.
+TEST(RncRoundTrip, FilesOfMoreThan255ChunksUnpackWhole) {
+    struct Case {
+        const char* name;
+        Bytes data;
+        size_t chunk_bytes; // 0: the packer's own choice
+    };
+    const Case cases[] = {
+        {"300 chunks", text(310000, 13), 1000},
+        {"9 MB", concat({text(4000000, 14), pixels(3000000, 15), text(2000000, 16)}), 0},
+        {"256 chunks: count byte 0", text(257000, 17), 1000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes file = rnc_pack(c.data.data(), c.data.size(), c.chunk_bytes);
+        ASSERT_FALSE(file.empty());
+        Bytes out(c.data.size());
+        ASSERT_EQ(UnpackM1(file.data(), out.data(), ULONG(out.size()), ULONG(file.size())),
+                  SLONG(c.data.size()));
+        EXPECT_TRUE(out == c.data);
+        SLONG result   = 0;
+        Bytes in_place = unpack_in_place(file, c.data.size() + file[16], &result);
+        ASSERT_EQ(result, SLONG(c.data.size()));
+        EXPECT_TRUE(in_place == c.data);
+        // Cut by one word, the stream ends before the output is whole.
+        Bytes cut_file = file;
+        cut_file.resize(file.size() - 2);
+        const ULONG packed = ULONG(cut_file.size() - kRncHeaderSize); // the header says so too
+        for (int i = 0; i < 4; ++i)
+            cut_file[size_t(8 + i)] = uint8_t(packed >> (24 - 8 * i));
+        Bytes short_out(c.data.size());
+        EXPECT_LT(UnpackM1(cut_file.data(), short_out.data(), ULONG(short_out.size()),
+                           ULONG(cut_file.size())),
+                  0);
+    }
 }
 
 // The leeway is the least that works: one byte less lets the output overwrite

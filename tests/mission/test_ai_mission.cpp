@@ -74,7 +74,10 @@ TEST_F(AiMission, MissionOneRivalsWalkToTheirPostAndHuntersShootTheLocalSquad) {
             const PersonRecord& w = mission_state.people[8 + k];
             if (walker_at_post < 0 && w.x == SWORD(walk.args[0]) && w.y == SWORD(walk.args[1]))
                 walker_at_post = f;
-            if (first_shot < 0 && mission_state.people[16 + k].state == PERSON_USING_WEAPON)
+            // A weapon used in this frame: its state, or the countdown that
+            // the item update fires on (a use may end within its frame).
+            const PersonRecord& h = mission_state.people[16 + k];
+            if (first_shot < 0 && (h.state == PERSON_USING_WEAPON || h.fire_countdown != 0))
                 first_shot = f;
         }
     }

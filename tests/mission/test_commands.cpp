@@ -283,14 +283,15 @@ TEST_F(Commands, SelfDestructByChestLevel) {
         a->health        = c.health;
         const UWORD seed = mission_state.random_seed;
         run(0, CMD_SELF_DESTRUCT);
-        int flames = 0;
+        int flames = 0, shots = 0;
         for (const EffectRecord& e : mission_state.effects)
             if (e.type == THING_EFFECT) {
-                EXPECT_TRUE(e.state == 10 || e.state == 7);
+                EXPECT_TRUE(e.state == 10 || e.state == 7 || e.state == 44);
                 EXPECT_EQ(e.owner, handle_of(a));
-                ++flames;
+                ++(e.state == 44 ? shots : flames);
             }
         EXPECT_EQ(flames, c.effects) << "chest " << c.chest;
+        EXPECT_EQ(shots, c.effects / 2) << "chest " << c.chest; // one gauss shot per pair
         // Ten draws per pair of flames and projectile.
         const int draws = c.effects / 2 * 10;
         UWORD s         = seed;

@@ -4,6 +4,7 @@
 
 #include "library/input.h"
 #include "mission/mission_input.h"
+#include "mission/panel_detail.h"
 #include "mission/view.h"
 
 #include <vector>
@@ -28,6 +29,13 @@ class MissionInput : public PeopleWorld {
         for (int i = 0; i < 4; ++i)
             a[i] = agent(0, i, centre(20 + i), centre(20));
         pick_x = 0x1234, pick_y = 0x2345, pick_z = 128;
+        // The panel as a running mission leaves it: agent 1's button
+        // selected and drawn, nothing else pressed.
+        refill_panel_buttons();
+        for (PanelButton* list : {agent_buttons, mode_buttons, weapon_buttons})
+            for (int i = 0; list[i].state != BUTTON_LIST_END; ++i)
+                list[i].redraw = 0;
+        agent_buttons[0].state = BUTTON_SELECTED;
     }
     void TearDown() override {
         std::memset(KeyOn, 0, sizeof KeyOn);
@@ -51,6 +59,16 @@ class MissionInput : public PeopleWorld {
         const CommandRecord& r = command_records[0];
         return {r.command_code, r.param1, r.param2, r.param3};
     }
+    // Group mode as its button leaves the panel: every agent button and the
+    // mode button selected and drawn.
+    void group_mode() {
+        panel_mode = kGroupMode;
+        select_all_agent_buttons();
+        mode_buttons[0].state = BUTTON_SELECTED;
+        for (PanelButton* list : {agent_buttons, mode_buttons})
+            for (int i = 0; list[i].state != BUTTON_LIST_END; ++i)
+                list[i].redraw = 0;
+    }
     // The rules alone, without the frame's panel buttons.
     Sent build() {
         CommandRecord r{};
@@ -70,7 +88,7 @@ TEST_F(MissionInput, AClickOnTheMapSendsTheSelectedAgentToThePickedPoint) {
     EXPECT_EQ(r.p3, 128);
     EXPECT_EQ(LeftButton, 0); // consumed
     // In group mode the same click is the squad's walk.
-    panel_mode = kGroupMode;
+    group_mode();
     left_click(400, 200);
     EXPECT_EQ(input().code, CMD_SQUAD_WALK);
     // And a frame without input still sends the squad's empty code.
@@ -117,7 +135,7 @@ TEST_F(MissionInput, AClickOnAnotherOwnAgentChoosesItsButtonWithoutACommand) {
     EXPECT_EQ(agent_button, 3);
     EXPECT_EQ(LeftButton, 1); // left for the button to take
     // In group mode it spreads the squad round the point.
-    panel_mode = kGroupMode;
+    group_mode();
     EXPECT_EQ(input().code, CMD_SQUAD_SPREAD);
 }
 

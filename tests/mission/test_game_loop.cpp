@@ -109,9 +109,14 @@ void first_sample_of(int k) {
     }
     if (k == w.mark_roster_at) mark_roster();
     if (k == w.paint_dac_at) paint_dac_white();
-    // Without the button held or a click flag the mission input leaves the
-    // right latch alone: only aging changes it.
-    if (k == w.click_at) RightButton = 1;
+    // A click in the map view, without the button held or a click flag: the
+    // mission input and the panel's buttons leave the right latch alone, and
+    // only aging changes it.
+    if (k == w.click_at) {
+        MouseX      = 400;
+        MouseY      = 200;
+        RightButton = 1;
+    }
 }
 
 void watch_tick(uint64_t) {

@@ -167,14 +167,15 @@ TEST_F(Lockstep, TheCrowdedWorldFollowsItsRecordedTrace) {
     const std::vector<uint64_t> second = run_world();
     EXPECT_EQ(first, second);
     // Recorded from this world and stream; a deliberate change of the rules
-    // records it afresh. (Last change: the reaction scan turns over the
-    // people and runs the levels of those it examines; holding their tick
-    // and the scan's index gave the trace before it.)
-    const std::vector<uint64_t> recorded = {9098059448639955429ull, 2588710208249171756ull,
-                                            100504040941993583ull,  15087963462267092964ull,
-                                            9376154071783675254ull, 706223867282734224ull,
-                                            978273400877652884ull,  14458035561334418219ull,
-                                            4979820175013867518ull, 13885562841954323381ull};
+    // records it afresh. (Last changes: the reaction scan turns over the
+    // people and runs the levels of those it examines, and the drowning in
+    // the pond now end dead and hidden; holding those back gave the trace
+    // before each.)
+    const std::vector<uint64_t> recorded = {4059064429829573673ull,  6342884859732788644ull,
+                                            494719342108679679ull,   16339665889690800396ull,
+                                            18347216871293873290ull, 2798971760288208448ull,
+                                            12740864705751707132ull, 10728692186025056751ull,
+                                            1040131257068025214ull,  208849810968405124ull};
     EXPECT_EQ(first, recorded);
     // The crowd did move, and nobody ended up inside a wall or under water.
     int moved = 0;

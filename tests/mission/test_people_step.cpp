@@ -85,8 +85,11 @@ TEST_F(PeopleStep, AWalkerSentIntoWaterDrowns) {
     reload_map();
     PersonRecord* a = agent(0, 0, centre(20), centre(20));
     run(0, CMD_WALK, UWORD(centre(30)), UWORD(centre(20)), kFloor);
-    frames_until([&] { return a->state == PERSON_DROWNING; }, 200);
-    EXPECT_EQ(a->state, PERSON_DROWNING);
+    // Without animation files the drowning animation ends in its first
+    // frame: the walker lies dead and hidden in the water at once.
+    frames_until([&] { return a->state == PERSON_DEAD; }, 200);
+    EXPECT_EQ(a->state, PERSON_DEAD);
+    EXPECT_TRUE(a->flags16 & kPersonHidden);
     EXPECT_EQ(a->x >> 8, 24);
 }
 

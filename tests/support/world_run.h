@@ -10,10 +10,13 @@
 #include <vector>
 
 // root/kalvoren is the copied install directory, root/c the drive C given to
-// the programs; all of it goes with the object.
+// the programs; all of it goes with the object. The intro programs are left
+// out unless a test asks for them: `main` then goes on without an intro (a
+// missing intro is no error), so scripts written for the game alone hold.
 class WorldCopy {
   public:
-    explicit WorldCopy(const std::string& tag) : temp_(tag) {}
+    explicit WorldCopy(const std::string& tag, bool with_intro = false)
+        : temp_(tag), with_intro_(with_intro) {}
 
     // Copies the forged install directory; what is wrong when it cannot.
     std::string make() const {
@@ -22,6 +25,9 @@ class WorldCopy {
             std::filesystem::path(KALV_BUILD_DIR) / "world" / "kalvoren";
         if (!std::filesystem::exists(world / "main")) return "no forged world at " + world.string();
         std::filesystem::copy(world, install(), std::filesystem::copy_options::recursive);
+        if (!with_intro_)
+            for (const char* program : {"intro", "vestel"})
+                std::filesystem::remove(install() / program);
         std::filesystem::create_directories(drive_c());
         return "";
     }
@@ -32,6 +38,7 @@ class WorldCopy {
 
   private:
     TempDir temp_;
+    bool with_intro_;
 };
 
 // Runs ./<program> in the copy's install directory as a process of its own,

@@ -6,6 +6,7 @@
 // elements' pictures.
 #include "tools/forge/anims.h"
 
+#include "tools/forge/panel_art.h"
 #include "tools/forge/view_sprites.h"
 
 #include <algorithm>
@@ -427,6 +428,13 @@ Anim anim_of(int a) {
             return person(body, a - kBodyFirst[body]);
     Anim out;
     if (vehicle_anim(a, out) || scenery_anim(a, out)) return out;
+    PanelElement panel[kPanelElementsMax];
+    if (const int n = panel_anim_elements(a, panel)) {
+        Frame f;
+        for (int i = 0; i < n; ++i)
+            f.elements.push_back({panel[i].sprite, panel[i].dx, panel[i].dy});
+        return {f};
+    }
     // Numbers nothing in a mission names show nothing.
     return {Frame{}};
 }

@@ -26,6 +26,17 @@ struct FlicMovie {
 // player's 64,000-byte chunk buffer.
 Bytes flic_encode(const FlicMovie& movie);
 
+// The pieces of a file, for a writer that cuts its own frames (the intro):
+// a sub-chunk with its 6-byte head (throws over 64,000 bytes of data); the
+// colour packets of what differs from `before` (everything without it; empty
+// when nothing does); a byte-run picture; a word delta against `old`; a frame
+// chunk of sub-chunks.
+Bytes flic_sub_chunk(unsigned type, const Bytes& data);
+Bytes flic_colour_data(const Bytes& now, const Bytes* before);
+Bytes flic_byte_run_data(const Bytes& pic);
+Bytes flic_word_delta_data(const Bytes& pic, const Bytes& old);
+Bytes flic_frame_chunk(const std::vector<Bytes>& subs);
+
 // The cut scenes by file name, as the programs open them ("data/mtitle.dat").
 struct FlicScene {
     const char* name;

@@ -24,8 +24,9 @@ void set32(Bytes& b, size_t at, unsigned long v) {
         b[at + i] = uint8_t(v >> (8 * i));
 }
 
-// A sub-chunk: its 6-byte head and data.
-Bytes sub_chunk(unsigned type, const Bytes& data) {
+} // namespace
+
+Bytes flic_sub_chunk(unsigned type, const Bytes& data) {
     if (data.size() > kChunkLimit) throw std::runtime_error("flic: sub-chunk too large");
     Bytes out;
     put32(out, data.size() + 6);
@@ -34,9 +35,7 @@ Bytes sub_chunk(unsigned type, const Bytes& data) {
     return out;
 }
 
-// Colour packets for the colours that differ from `before` (all of them for
-// the first frame); empty when none does.
-Bytes colour_data(const Bytes& now, const Bytes* before) {
+Bytes flic_colour_data(const Bytes& now, const Bytes* before) {
     Bytes packets;
     unsigned count = 0;
     int position   = 0;
@@ -67,9 +66,7 @@ Bytes colour_data(const Bytes& now, const Bytes* before) {
     return out;
 }
 
-// Byte runs: per row a packet count, then runs (positive: one byte repeated)
-// and literals (negative: that many bytes).
-Bytes byte_run(const Bytes& pic) {
+Bytes flic_byte_run_data(const Bytes& pic) {
     Bytes out;
     for (int y = 0; y < kFlicHeight; y++) {
         const uint8_t* row = &pic[size_t(y) * kFlicWidth];
@@ -100,6 +97,8 @@ Bytes byte_run(const Bytes& pic) {
     }
     return out;
 }
+
+namespace {
 
 uint16_t pair_at(const uint8_t* row, int p) {
     return uint16_t(row[2 * p] | row[2 * p + 1] << 8);
@@ -149,7 +148,9 @@ Bytes delta_row(const uint8_t* row, const uint8_t* old, unsigned& packets) {
     return out;
 }
 
-Bytes word_delta(const Bytes& pic, const Bytes& old) {
+} // namespace
+
+Bytes flic_word_delta_data(const Bytes& pic, const Bytes& old) {
     Bytes body;
     unsigned lines = 0;
     int skipped    = 0;
@@ -177,6 +178,22 @@ Bytes word_delta(const Bytes& pic, const Bytes& old) {
     out.insert(out.end(), body.begin(), body.end());
     return out;
 }
+
+Bytes flic_frame_chunk(const std::vector<Bytes>& subs) {
+    Bytes frame;
+    size_t size = 16;
+    for (const auto& s : subs)
+        size += s.size();
+    put32(frame, size);
+    put16(frame, 0xF1FA);
+    put16(frame, unsigned(subs.size()));
+    frame.resize(16, 0);
+    for (const auto& s : subs)
+        frame.insert(frame.end(), s.begin(), s.end());
+    return frame;
+}
+
+namespace {
 
 Bytes header(const FlicMovie& movie) {
     Bytes h(kHeaderBytes, 0);
@@ -206,28 +223,19 @@ Bytes flic_encode(const FlicMovie& movie) {
         if (pic.size() != size_t(kFlicWidth) * kFlicHeight || movie.palettes[f].size() != 768)
             throw std::runtime_error("flic: wrong picture or palette size");
         std::vector<Bytes> subs;
-        Bytes colours = colour_data(movie.palettes[f], f ? &movie.palettes[f - 1] : nullptr);
-        if (!colours.empty()) subs.push_back(sub_chunk(4, colours));
+        Bytes colours = flic_colour_data(movie.palettes[f], f ? &movie.palettes[f - 1] : nullptr);
+        if (!colours.empty()) subs.push_back(flic_sub_chunk(4, colours));
         if (f == 0) {
-            subs.push_back(sub_chunk(15, byte_run(pic)));
+            subs.push_back(flic_sub_chunk(15, flic_byte_run_data(pic)));
         } else if (pic != movie.pictures[f - 1]) {
             // A byte run takes at least three bytes a line: below that the
             // delta wins without trying.
-            Bytes delta = word_delta(pic, movie.pictures[f - 1]);
-            Bytes runs  = delta.size() > 3u * kFlicHeight ? byte_run(pic) : Bytes();
-            subs.push_back(runs.empty() || delta.size() <= runs.size() ? sub_chunk(7, delta)
-                                                                       : sub_chunk(15, runs));
+            Bytes delta = flic_word_delta_data(pic, movie.pictures[f - 1]);
+            Bytes runs  = delta.size() > 3u * kFlicHeight ? flic_byte_run_data(pic) : Bytes();
+            subs.push_back(runs.empty() || delta.size() <= runs.size() ? flic_sub_chunk(7, delta)
+                                                                       : flic_sub_chunk(15, runs));
         }
-        Bytes frame;
-        size_t size = 16;
-        for (const auto& s : subs)
-            size += s.size();
-        put32(frame, size);
-        put16(frame, 0xF1FA);
-        put16(frame, unsigned(subs.size()));
-        frame.resize(16, 0);
-        for (const auto& s : subs)
-            frame.insert(frame.end(), s.begin(), s.end());
+        Bytes frame = flic_frame_chunk(subs);
         if (f == 1) set32(file, 84, file.size()); // where the second frame starts
         file.insert(file.end(), frame.begin(), frame.end());
     }

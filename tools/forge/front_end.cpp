@@ -2,7 +2,9 @@
 // 32 x 32 bytes, each its own shape) and the mission texts.
 #include "tools/forge/forge.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -44,8 +46,108 @@ Bytes forge_logos() {
     return sheet;
 }
 
+// ---- Mission texts ----------------------------------------------------------------
+// Prices, then the briefing in sections that INFO reveals one by one. Each
+// language has its own words; the sentences are put together per mission so
+// that no two texts are alike.
+constexpr int kMissions = 50;
+
+struct Words {
+    const char* goals[5];
+    const char* places[5];
+    const char* closing;
+    const char* more[4]; // what the later sections add
+};
+
+const Words kWords[3] = {
+    {{"TAKE THE CITY FROM ITS RULERS", "BRING THEIR LEADER TO OUR CAUSE",
+      "REMOVE THE AGENTS GUARDING THE ROUTE", "PROTECT OUR ENVOY ON HIS WAY",
+      "SEIZE THE WEAPON STORE BY FORCE"},
+     {"THE HARBOUR", "THE MARKET", "THE STATION", "THE OLD TOWN", "THE TOWERS"},
+     "ACT QUICKLY AND LEAVE NO TRACE.",
+     {"OUR SOURCES SPEAK OF GUARDS AT EVERY CORNER.", "A RIVAL CORPORATION HAS SENT ITS OWN TEAM.",
+      "THE POLICE WILL NOT INTERFERE TONIGHT.", "A VEHICLE WAITS NEAR THE SOUTHERN ROAD."}},
+    {{"PRENEZ LA VILLE A SES MAITRES", "RALLIEZ LEUR CHEF A NOTRE CAUSE",
+      "ELIMINEZ LES AGENTS QUI GARDENT LA ROUTE", "PROTEGEZ NOTRE ENVOYE EN CHEMIN",
+      "PRENEZ LE DEPOT D'ARMES PAR LA FORCE"},
+     {"LE PORT", "LE MARCHE", "LA GARE", "LA VIEILLE VILLE", "LES TOURS"},
+     "AGISSEZ VITE ET SANS LAISSER DE TRACE.",
+     {"NOS SOURCES PARLENT DE GARDES A CHAQUE COIN.",
+      "UNE SOCIETE RIVALE A ENVOYE SA PROPRE EQUIPE.", "LA POLICE N'INTERVIENDRA PAS CETTE NUIT.",
+      "UN VEHICULE ATTEND PRES DE LA ROUTE DU SUD."}},
+    {{"PRENDETE LA CITTA AI SUOI PADRONI", "PORTATE IL LORO CAPO ALLA NOSTRA CAUSA",
+      "ELIMINATE GLI AGENTI DI GUARDIA", "PROTEGGETE IL NOSTRO INVIATO",
+      "PRENDETE IL DEPOSITO D'ARMI CON LA FORZA"},
+     {"IL PORTO", "IL MERCATO", "LA STAZIONE", "LA CITTA VECCHIA", "LE TORRI"},
+     "AGITE IN FRETTA E SENZA LASCIARE TRACCE.",
+     {"LE NOSTRE FONTI PARLANO DI GUARDIE OVUNQUE.",
+      "UNA COMPAGNIA RIVALE HA MANDATO LA SUA SQUADRA.", "LA POLIZIA NON INTERVERRA STANOTTE.",
+      "UN VEICOLO ASPETTA VICINO ALLA STRADA SUD."}},
+};
+
+// Missions 1 and 17 (the first offers of the world map) have fixed prices and
+// a first section longer than one page.
+bool long_mission(int m) {
+    return m == 1 || m == 17;
+}
+
+std::string mission_text(int m, int language) {
+    const Words& w = kWords[language];
+    char line[64];
+    std::string t;
+    const int info = long_mission(m) ? 2 : 1 + m % 4;
+    for (int i = 0; i < info; ++i) {
+        std::snprintf(line, sizeof line, "%d\n",
+                      long_mission(m) ? 2000 + 1000 * i : 500 * (i + 1 + m % 3));
+        t += line;
+    }
+    t += "|\n";
+    for (int i = 0; i < 4; ++i) {
+        const char* mark = i == 1 ? "A" : (i == 3 && m % 5 == 0 ? "O" : "");
+        std::snprintf(line, sizeof line, "%d%s\n",
+                      long_mission(m) ? 1000 * (i + 1) : 400 * (i + 1) + 100 * (m % 4), mark);
+        t += line;
+    }
+    t += "|\n";
+    std::snprintf(line, sizeof line, "%02d. ", m);
+    t += line;
+    t += w.goals[m % 5];
+    t += " IN ";
+    t += w.places[(m / 5) % 5];
+    t += ".\\";
+    const int repeats = long_mission(m) ? 12 : 1;
+    for (int r = 0; r < repeats; ++r) {
+        t += w.more[(m + r) % 4];
+        t += r % 3 == 2 ? "\n\n" : "\n";
+    }
+    t += w.closing;
+    for (int i = 0; i < info; ++i) {
+        t += "|";
+        t += w.more[(m + i + 1) % 4];
+        t += "\\";
+        t += w.goals[(m + i + 2) % 5];
+        t += ".";
+    }
+    t += "\n";
+    return t;
+}
+
+Bytes as_bytes(const std::string& text) {
+    return Bytes(text.begin(), text.end());
+}
+
 } // namespace
 
 FORGE_STEP(front_end, 120) {
     ctx.write_both("data/mlogos.dat", forge_logos());
+    for (int m = 1; m <= kMissions; ++m)
+        for (int language = 0; language < 3; ++language) {
+            char name[32];
+            if (language == 0)
+                std::snprintf(name, sizeof name, "data/miss%02d.dat", m);
+            else
+                std::snprintf(name, sizeof name, "data/miss%d%02d.dat", language, m);
+            // Every other mission's texts are stored packed.
+            ctx.write_both(name, as_bytes(mission_text(m, language)), m % 2 == 0);
+        }
 }

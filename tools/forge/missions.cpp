@@ -229,8 +229,11 @@ Bytes forge_game_image(int mission) {
     m.view_bounds[3] = 166;
     MissionBuilder b(mission, city);
     place_players(b);
+    place_opening_scene(b);
     place_people(b);
     place_traffic_and_scenery(b);
+    sharpen_watchers(b);
+    place_decorations(b);
     set_objectives(b);
     set_computer_players(b);
     const auto* bytes = reinterpret_cast<const uint8_t*>(&mission_state);

@@ -83,9 +83,14 @@ void place_people(MissionBuilder& b);
 void place_traffic_and_scenery(MissionBuilder& b);
 void set_objectives(MissionBuilder& b);
 void set_computer_players(MissionBuilder& b);
+// The fighting: mission 1's opening scene, keen police and guards, decorations.
+void place_opening_scene(MissionBuilder& b);
+void sharpen_watchers(MissionBuilder& b);
+void place_decorations(MissionBuilder& b);
 
 // Order-list operations (person_follow_orders).
-constexpr UBYTE kOrderWalk = 1, kOrderWait = 5, kOrderWander = 9;
+constexpr UBYTE kOrderWalk = 1, kOrderWait = 5, kOrderWaitForAgent = 8, kOrderWander = 9,
+                kOrderAirStrike = 12;
 // An order entry that walks to the centre of a cell.
 OrderEntry walk_order(int cx, int cy);
 OrderEntry wait_order(UWORD frames);

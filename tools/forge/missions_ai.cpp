@@ -200,8 +200,10 @@ void set_computer_players(MissionBuilder& b) {
                                                (n % 5 == 0 ? kWantComputerAgents : 0) |
                                                (n % 7 == 0 ? kWantCivilians | kWantGuards | kWantCriminals : 0));
     static constexpr UBYTE kChoices[4] = {7, 0, WEAPON_UZI, WEAPON_LONG_RANGE};
-    // Mission 1's hunters carry a short-reach weapon: they close in before they fire.
-    s.weapon_choice = n == 1 ? UBYTE(WEAPON_FLAMER) : kChoices[n % 4];
+    // Mission 1's hunters carry a short-reach device: they close in before
+    // they use it, and the squad that players meet first is not burned down
+    // while it learns to walk.
+    s.weapon_choice = n == 1 ? UBYTE(WEAPON_PERSUADERTRON) : kChoices[n % 4];
     if (n == 1)
         mission_one_script(b);
     else

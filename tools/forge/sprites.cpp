@@ -5,6 +5,8 @@
 #include "tools/forge/display_data.h"
 #include "tools/forge/glyphs.h"
 
+#include <array>
+
 namespace {
 
 // A standing figure 16 x 24: head, body in `coat`, legs.
@@ -153,10 +155,36 @@ SpriteFile forge_front_sprites() {
     return f;
 }
 
-SpriteFile forge_front_font() {
+// One glyph of the caption font: the letter in the ink colour, one clear
+// column after it, its blank top rows left out so that every glyph sits on the
+// baseline when drawn bottom-aligned. The hyphen and the apostrophe are short
+// (the mark and one clear row), as the captions lift them to mid-height and to
+// cap height.
+Picture caption_glyph(int c) {
+    const std::array<uint8_t, 9> rows = glyph_rows(c);
+    int first = 0, last = 8;
+    if (c == '-' || c == '\'') {
+        while (first < 8 && rows[size_t(first)] == 0)
+            ++first;
+        last = first;
+        while (last < 8 && rows[size_t(last) + 1] != 0)
+            ++last;
+        ++last; // the clear row under the mark
+    } else {
+        while (first < 8 && rows[size_t(first)] == 0)
+            ++first;
+    }
+    Picture p(kCaptionCell, last - first + 1);
+    for (int y = first; y <= last; ++y)
+        for (int x = 0; x < 5; ++x)
+            if (rows[size_t(y)] & (0x10 >> x)) p.set(x, y - first, kCaptionInk);
+    return p;
+}
+
+SpriteFile forge_caption_font() {
     SpriteFile f;
     for (int c = 32; c < 32 + kFrontFontGlyphs; ++c)
-        add_row_coded(f, front_glyph(c, kFontStyles[6]));
+        add_row_coded(f, caption_glyph(c));
     return f;
 }
 
@@ -171,7 +199,7 @@ FORGE_STEP(sprites, 110) {
     ctx.write(Install::A, "data/mspr-0-d.tab", front.table);
     ctx.write(Install::B, "data/mspr-0.dat", front.data, true);
     ctx.write(Install::B, "data/mspr-0.tab", front.table);
-    SpriteFile font = forge_front_font();
+    SpriteFile font = forge_caption_font();
     ctx.write_both("data/mfnt-0.dat", font.data);
     ctx.write_both("data/mfnt-0.tab", font.table);
     // The mission font has the fixed font's layout.

@@ -13,5 +13,9 @@ SpriteFile forge_front_sprites();
 Picture forge_front_picture(int n); // picture n (0..83) as drawn
 constexpr int kFrontFontFirst = 84, kFrontFontGlyphs = 137, kFrontFonts = 8;
 constexpr int kFrontPointer = 63;
-// The front end's font (characters 32..168, one row-coded sprite each).
-SpriteFile forge_front_font();
+// The intro's caption font "data/mfnt-0" (characters 32..168, one row-coded
+// sprite each in 320 x 200 pixels): one ink colour and nothing else opaque,
+// cells of kCaptionCell columns with the gap, at most 9 rows.
+SpriteFile forge_caption_font();
+constexpr int kCaptionCell = 6;
+constexpr int kCaptionInk  = 255; // white in every palette of the intro

@@ -8,6 +8,7 @@
 #include "tools/forge/view_sprites.h"
 
 #include "tools/forge/display_data.h"
+#include "tools/forge/panel_art.h"
 #include "tools/forge/sprites_data.h"
 
 #include <cstdlib>
@@ -376,6 +377,8 @@ SpriteFile forge_view_sprites() {
         b.set(kSpriteExplosion + size, explosion(size));
     for (int n = 0; n < 7; ++n)
         b.set(kSpriteSmoke + n, small_effect(n));
+    for (int n = 0; n < kPanelSpriteCount; ++n)
+        b.set(kSpritePanelFirst + n, panel_picture(n));
     return b.file();
 }
 

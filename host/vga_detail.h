@@ -26,6 +26,9 @@ struct VgaState {
     UBYTE attribute[16] = {};
     bool refresh        = true;
     bool dirty          = false; // memory or colours changed since the last retrace
+    // Mode 13h memory is written as plain memory, unseen by the device: the
+    // window as the last retrace found it tells whether it changed.
+    UBYTE mcga_seen[320 * 200] = {};
     uint64_t epoch      = 0;     // clock at the last mode set: the refresh's phase
 };
 extern VgaState g_vga;

@@ -1,0 +1,248 @@
+// Save games of edition A: capture, check and apply of the campaign blocks,
+// and the slot files written by rename over the old one.
+#include "frontend/save_game.h"
+
+#include "frontend/text_table.h"
+#include "library/files.h"
+
+#include "host/dos.h"
+
+#include <cstdio>
+#include <cstring>
+
+char save_names[kSaveSlots][kSaveNameBuffer];
+SaveField save_fields[kSaveSlots] = {
+    {0, 0, save_names[0]}, {0, 0, save_names[1]}, {0, 0, save_names[2]}, {0, 0, save_names[3]},
+    {0, 0, save_names[4]}, {0, 0, save_names[5]}, {0, 0, save_names[6]}, {0, 0, save_names[7]},
+    {0, 0, save_names[8]}, {0, 0, save_names[9]},
+};
+UBYTE selected_save_slot = 0;
+
+namespace {
+
+constexpr int kTextEmpty  = 124;
+constexpr int kFeeDivisor = 10;
+
+std::string slot_path(int slot, const char* extension) {
+    char name[40];
+    std::snprintf(name, sizeof name, "%s/%02u.%s", kSaveDir, unsigned(slot) % 100, extension);
+    return name;
+}
+
+} // namespace
+
+std::string save_file_name(int slot) {
+    return slot_path(slot, "gam");
+}
+
+SLONG save_fee(SLONG cash) {
+    return cash > 0 ? cash / kFeeDivisor : 0;
+}
+
+void read_save_name(char* name, int slot) {
+    name[0]        = '\0';
+    const int file = MyOpen(save_file_name(slot).c_str(), kOpenRead);
+    if (file >= 0) {
+        const SLONG n = MyRead(file, name, kSaveNameLength);
+        MyClose(file);
+        if (n < 0) name[0] = '\0';
+        name[kSaveNameLength - 1] = '\0';
+        if (n >= 0 && n < kSaveNameLength) name[n] = '\0';
+    }
+    if (name[0] == '\0') std::snprintf(name, kSaveNameBuffer, "%s", text_of(kTextEmpty));
+}
+
+#if !KALV_EDITION_B
+
+namespace {
+
+// One image for writing and one for reading, outside the stack.
+SaveGame& image() {
+    static SaveGame* block = new SaveGame;
+    return *block;
+}
+
+bool name_ended(const char* field, size_t size) {
+    return std::memchr(field, '\0', size) != nullptr;
+}
+
+// What is wrong, as a text.
+template <typename... Args> std::string fault(const char* format, Args... args) {
+    char why[96];
+    std::snprintf(why, sizeof why, format, args...);
+    return why;
+}
+
+std::string check_agent(const AgentSlot& g, int record, int slot) {
+    if (g.name >= kAgentNameCount && g.name != kEmptyName)
+        return fault("record %d agent %d name %u", record, slot, unsigned(g.name));
+    if (g.team_position > 4)
+        return fault("record %d agent %d team position %u", record, slot,
+                     unsigned(g.team_position));
+    for (const WeaponSlot& w : g.weapons)
+        if (w.kind >= kWeaponResearchCount)
+            return fault("record %d agent %d weapon %u", record, slot, unsigned(w.kind));
+    return "";
+}
+
+std::string check_players(const SaveGame& s) {
+    for (int i = 0; i < kPlayerRecords; ++i) {
+        const PlayerRecord& r = s.players[i];
+        if (r.colour > 7) return fault("record %d colour %u", i, unsigned(r.colour));
+        if (r.logo > 39) return fault("record %d logo %u", i, unsigned(r.logo));
+        if (!name_ended(r.player_name, sizeof r.player_name) ||
+            !name_ended(r.company_name, sizeof r.company_name))
+            return fault("record %d names not ended", i);
+        for (int a = 0; a < kRosterSlots; ++a) {
+            std::string why = check_agent(r.agents[a], i, a);
+            if (!why.empty()) return why;
+        }
+    }
+    for (int t = 0; t < 4; ++t)
+        if (s.team_slots[t] >= kRosterSlots)
+            return fault("team slot %d is %u", t, unsigned(s.team_slots[t]));
+    return "";
+}
+
+std::string check_regions(const SaveGame& s) {
+    for (int i = 0; i < kRegionCount; ++i) {
+        const RegionRecord& r = s.regions[i];
+        if (r.owner > 7 || r.unrest < 0 || r.unrest > 255 || r.tax > 100 || r.tax_chosen > 100)
+            return fault("region %d", i);
+    }
+    return "";
+}
+
+bool state_valid(SWORD state) {
+    return state >= kResearchLocked && state <= kResearchAvailable;
+}
+
+bool project_valid(const ResearchProject& p) {
+    if (p.status > kProjectNoMoney || p.type > 2 || p.funding < -1 || p.funding > 9) return false;
+    if (p.type == 1 && p.index >= kModResearchCount) return false;
+    return p.type != 2 || p.index < kWeaponResearchCount;
+}
+
+std::string check_research(const WeaponResearch* weapons, const ModResearch* mods,
+                           const ResearchProject& project, const char* set) {
+    for (int i = 0; i < kWeaponResearchCount; ++i) {
+        const WeaponResearch& w = weapons[i];
+        if (!state_valid(w.state) || w.unlocks >= kWeaponResearchCount || w.category > 4)
+            return fault("%sweapon research %d", set, i);
+    }
+    for (int i = 0; i < kModResearchCount; ++i) {
+        const ModResearch& m = mods[i];
+        if (!state_valid(m.state) || m.unlocks >= kModResearchCount ||
+            m.description >= kModResearchCount)
+            return fault("%smodification research %d", set, i);
+    }
+    if (!project_valid(project)) return fault("%sresearch project", set);
+    return "";
+}
+
+} // namespace
+
+void capture_save_game(SaveGame& save, const char* name) {
+    std::memset(save.name, 0, sizeof save.name);
+    std::strncpy(save.name, name, sizeof save.name);
+    save.stash_state = stash_state;
+    std::memcpy(save.players, players, sizeof save.players);
+    std::memcpy(save.regions, regions, sizeof save.regions);
+    std::memcpy(save.weapon_research, weapon_research, sizeof save.weapon_research);
+    std::memcpy(save.mod_research, mod_research, sizeof save.mod_research);
+    save.research_project = research_project;
+    std::memcpy(save.weapon_research_stash, weapon_research_stash,
+                sizeof save.weapon_research_stash);
+    std::memcpy(save.mod_research_stash, mod_research_stash, sizeof save.mod_research_stash);
+    save.research_project_stash = research_project_stash;
+    std::memcpy(save.team_slots, team_slots, sizeof save.team_slots);
+}
+
+std::string check_save_game(const SaveGame& save) {
+    if (save.stash_state < 0 || save.stash_state > 2) return "stash state";
+    std::string why = check_players(save);
+    if (why.empty()) why = check_regions(save);
+    if (why.empty())
+        why = check_research(save.weapon_research, save.mod_research, save.research_project, "");
+    if (why.empty())
+        why = check_research(save.weapon_research_stash, save.mod_research_stash,
+                             save.research_project_stash, "stashed ");
+    return why;
+}
+
+void apply_save_game(const SaveGame& save) {
+    stash_state = save.stash_state;
+    std::memcpy(players, save.players, sizeof save.players);
+    std::memcpy(regions, save.regions, sizeof save.regions);
+    std::memcpy(weapon_research, save.weapon_research, sizeof save.weapon_research);
+    std::memcpy(mod_research, save.mod_research, sizeof save.mod_research);
+    research_project = save.research_project;
+    std::memcpy(weapon_research_stash, save.weapon_research_stash,
+                sizeof save.weapon_research_stash);
+    std::memcpy(mod_research_stash, save.mod_research_stash, sizeof save.mod_research_stash);
+    research_project_stash = save.research_project_stash;
+    std::memcpy(team_slots, save.team_slots, sizeof save.team_slots);
+}
+
+bool save_game(const char* name, int slot) {
+    if (slot < 0 || slot >= kSaveSlots || local_player < 0 || local_player >= kPlayerRecords)
+        return false;
+    SaveGame& save = image();
+    capture_save_game(save, name);
+    const SLONG fee = save_fee(players[local_player].cash);
+    save.players[local_player].cash -= fee;
+    if (dos_access(kSaveDir, 0) != 0) {
+        dos_mkdir("c:/kalv");
+        dos_mkdir(kSaveDir);
+    }
+    // Written beside the slot, committed, then renamed over it: the old file
+    // stays whole until the new one is.
+    const std::string temporary = slot_path(slot, "tmp");
+    const int file              = MyOpen(temporary.c_str(), kOpenCreate);
+    if (file < 0) return false;
+    bool written = MyWrite(file, &save, sizeof save) == SLONG(sizeof save);
+    written      = dos_commit(file) == 0 && written;
+    MyClose(file);
+    if (!written || dos_rename(temporary.c_str(), save_file_name(slot).c_str()) != 0) {
+        dos_delete(temporary.c_str());
+        return false;
+    }
+    players[local_player].cash -= fee;
+    return true;
+}
+
+bool load_game(int slot) {
+    if (slot < 0 || slot >= kSaveSlots) return false;
+    const std::string name = save_file_name(slot);
+    const int file         = MyOpen(name.c_str(), kOpenRead);
+    if (file < 0) return false;
+    SaveGame& save = image();
+    // One byte more than a save holds tells a longer file.
+    static UBYTE over[sizeof(SaveGame) + 1];
+    const SLONG n = MyRead(file, over, sizeof over);
+    MyClose(file);
+    if (n != SLONG(sizeof save)) {
+        std::printf("%s is damaged: %d bytes, not %u\n", name.c_str(), int(n),
+                    unsigned(sizeof save));
+        return false;
+    }
+    std::memcpy(&save, over, sizeof save);
+    const std::string why = check_save_game(save);
+    if (!why.empty()) {
+        std::printf("%s is damaged: %s\n", name.c_str(), why.c_str());
+        return false;
+    }
+    apply_save_game(save);
+    return true;
+}
+
+#else // edition B writes its own, shorter save (its front end's issue)
+
+bool save_game(const char*, int) {
+    return false;
+}
+bool load_game(int) {
+    return false;
+}
+
+#endif

@@ -1,0 +1,185 @@
+// The item update: the shots of every firing kind and what they cost, the
+// devices that work while held, time bombs, and a full effect table.
+#include "mission/effects.h"
+#include "mission/item_update.h"
+#include "mission/weapons.h"
+#include "test_people_fixture.h"
+
+namespace {
+
+class ItemUpdate : public PeopleWorld {
+  protected:
+    // An agent holding a weapon of `kind`, as the people loop leaves it in a
+    // firing frame.
+    ItemRecord* holding(UBYTE kind, SWORD ammo, UBYTE countdown = 1) {
+        holder                 = agent(0, 0, centre(20), centre(20));
+        holder->facing         = 64;
+        ItemRecord* w          = carried(holder, kind, ammo);
+        holder->weapon         = handle_of(w);
+        holder->fire_countdown = countdown;
+        return w;
+    }
+    static int effects_in(UBYTE state) {
+        int n = 0;
+        for (const EffectRecord& e : mission_state.effects)
+            n += e.type == THING_EFFECT && e.state == state;
+        return n;
+    }
+    static int effects_in_use() {
+        int n = 0;
+        for (const EffectRecord& e : mission_state.effects)
+            n += e.type == THING_EFFECT;
+        return n;
+    }
+    PersonRecord* holder = nullptr;
+};
+
+TEST_F(ItemUpdate, EachFirearmFiresItsShotsAndPaysForThem) {
+    struct Case {
+        UBYTE kind;
+        SWORD ammo;
+        UBYTE effect;
+        int shots;
+        SWORD ammo_after;
+        SWORD steps;
+    } const cases[] = {
+        {WEAPON_SHOTGUN, 11, 29, 7, 10, 8},   {WEAPON_SHOTGUN, 0, 29, 7, -1, 8},
+        {WEAPON_UZI, 5, 29, 1, 4, 14},        {WEAPON_MINI_GUN, 3, 29, 5, -2, 22},
+        {WEAPON_LASER, 4, 38, 1, 3, 64},      {WEAPON_GAUSS_GUN, 2, 44, 1, 1, 40},
+        {WEAPON_LONG_RANGE, 9, 29, 1, 8, 48}, {WEAPON_FLAMER, 999, 32, 4, 995, 13},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        ItemRecord* w = holding(c.kind, c.ammo);
+        update_items();
+        EXPECT_EQ(effects_in(c.effect), c.shots) << int(c.kind);
+        EXPECT_EQ(w->health, c.ammo_after) << int(c.kind);
+        for (const EffectRecord& e : mission_state.effects)
+            if (e.type == THING_EFFECT && c.kind != WEAPON_FLAMER) {
+                EXPECT_EQ(e.health, c.steps) << int(c.kind);
+                EXPECT_EQ(e.owner, handle_of(holder)) << int(c.kind);
+                EXPECT_EQ(e.z, kFloor + 128) << int(c.kind);
+            }
+        // Without fire_countdown the weapon is only held: nothing more.
+        holder->fire_countdown = 0;
+        const SWORD held       = w->health;
+        const int before       = effects_in_use();
+        update_items();
+        EXPECT_EQ(effects_in_use(), before) << int(c.kind);
+        EXPECT_EQ(w->health, held) << int(c.kind);
+    }
+}
+
+TEST_F(ItemUpdate, SpreadFollowsTheHoldersEyes) {
+    // Eyes at their base: spread 15, shots scatter by -7..+7.
+    ItemRecord* w = holding(WEAPON_MINI_GUN, 499);
+    for (int f = 0; f < 20; ++f)
+        update_items();
+    for (const EffectRecord& e : mission_state.effects)
+        if (e.type == THING_EFFECT) {
+            EXPECT_GE(e.facing, 64 - 7);
+            EXPECT_LE(e.facing, 64 + 7);
+        }
+    // Keen eyes: no spread at all.
+    SetUp();
+    w            = holding(WEAPON_UZI, 40);
+    holder->eyes = {255, 127, 255, 127};
+    for (int f = 0; f < 10; ++f)
+        update_items();
+    for (const EffectRecord& e : mission_state.effects)
+        if (e.type == THING_EFFECT) {
+            EXPECT_EQ(e.facing, 64);
+        }
+    EXPECT_EQ(w->health, 30);
+}
+
+TEST_F(ItemUpdate, CarriedItemsFollowTheirCarrierAndLyingOnesAnimate) {
+    PersonRecord* a   = agent(0, 0, centre(20), centre(20));
+    ItemRecord* spare = carried(a, WEAPON_LASER, 2);
+    ItemRecord* gun   = carried(a, WEAPON_UZI, 2);
+    a->weapon         = handle_of(gun);
+    ItemRecord* lying = item(WEAPON_SHIELD1, centre(30), centre(30));
+    move_thing(thing(a), centre(22), centre(21), kFloor);
+    a->facing = 99;
+    update_items();
+    EXPECT_EQ(spare->x, centre(22));
+    EXPECT_EQ(gun->y, centre(21));
+    EXPECT_EQ(spare->facing, 99);
+    EXPECT_EQ(spare->anim, 366 + WEAPON_LASER); // not in hand: its ground animation
+    EXPECT_EQ(gun->anim, kNoAnim);              // in hand: none
+    EXPECT_EQ(lying->anim, 381);
+    // A carrier handle that names a vehicle carries nothing.
+    VehicleRecord* car = vehicle(0, centre(40), centre(40));
+    lying->carrier     = handle_of(car);
+    update_items();
+    EXPECT_EQ(lying->x, centre(30));
+}
+
+TEST_F(ItemUpdate, DevicesInHand) {
+    // A medikit heals once and is spent.
+    ItemRecord* kit = holding(WEAPON_MEDIKIT, 0, 0);
+    holder->health  = 10;
+    update_items();
+    EXPECT_EQ(holder->health, 16);
+    EXPECT_EQ(kit->health, -1);
+    holder->health = 10;
+    update_items();
+    EXPECT_EQ(holder->health, 10);
+    // A shield drains one a frame and regains one every four.
+    SetUp();
+    ItemRecord* shield = holding(WEAPON_ENERGY_SHIELD, 100, 0);
+    for (int f = 0; f < 8; ++f)
+        update_items();
+    EXPECT_EQ(shield->health, 100 - 8 + 2);
+    // A clone shield disguises and lends an agent another body.
+    SetUp();
+    holding(WEAPON_CLONE_SHIELD, 50, 0);
+    update_items();
+    EXPECT_TRUE(holder->flags16 & kPersonDisguised);
+    EXPECT_NE(holder->pose, 1);
+    // The persuadertron spreads its field while held, not while used.
+    SetUp();
+    holding(WEAPON_PERSUADERTRON, 0, 0);
+    update_items();
+    EXPECT_EQ(effects_in(kEffectPersuasion), 1);
+}
+
+TEST_F(ItemUpdate, ALyingTimeBombGoesOffInItsTwoHundredthFrameOrWhenHit) {
+    ItemRecord* bomb = item(WEAPON_TIME_BOMB, centre(20), centre(20), 199);
+    for (int f = 1; f < 200; ++f)
+        update_items();
+    EXPECT_EQ(bomb->type, THING_ITEM);
+    update_items();
+    EXPECT_EQ(bomb->type, THING_FREE);
+    ASSERT_EQ(effects_in(kEffectRing), 1);
+    for (const EffectRecord& e : mission_state.effects)
+        if (e.type == THING_EFFECT) {
+            EXPECT_EQ(e.owner, 0); // nobody's kill
+        }
+    SetUp();
+    bomb       = item(WEAPON_TIME_BOMB, centre(20), centre(20), 199);
+    bomb->hits = kHitBullet;
+    update_items();
+    EXPECT_EQ(bomb->type, THING_FREE);
+    // A carried bomb keeps its full fuse.
+    SetUp();
+    PersonRecord* a  = agent(0, 0, centre(20), centre(20));
+    ItemRecord* held = carried(a, WEAPON_TIME_BOMB, 20);
+    held->hits       = kHitBlast;
+    update_items();
+    EXPECT_EQ(held->health, 199);
+    EXPECT_EQ(held->hits, 0);
+}
+
+TEST_F(ItemUpdate, AFullEffectTableTakesNoShotsButTheGunStillFires) {
+    for (EffectRecord& e : mission_state.effects) {
+        e.type  = THING_EFFECT;
+        e.state = 1;
+    }
+    ItemRecord* w = holding(WEAPON_SHOTGUN, 5);
+    update_items();
+    EXPECT_EQ(w->health, 4);
+    update_effects();
+}
+
+} // namespace

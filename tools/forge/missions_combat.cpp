@@ -1,0 +1,150 @@
+// The fighting of forged missions: the opening scene of mission 1 (a guard
+// to shoot at, and a watcher who calls an air strike when an agent walks into
+// its zone), the level channels under which police, guards and some
+// civilians react, and decorations.
+#include "mission/effect.h"
+#include "tools/forge/anims.h"
+#include "tools/forge/missions.h"
+
+#include <cmath>
+
+namespace {
+
+// A channel pinned so that its effect is the full value asked for: the
+// override sets level 255 on base 127.
+constexpr LevelChannel kKeen = {255, 127, 255, 127};
+
+bool open_ground(const MissionBuilder& b, int x, int y) {
+    if (x < 3 || y < 3 || x >= kCityColumns - 3 || y >= kCityRows - 3) return false;
+    const CellUse use = b.city().at(x, y).use;
+    return (use == CellUse::Pavement || use == CellUse::Grass) && !b.cell_taken(x, y);
+}
+
+// Every cell that the straight line between two cell centres crosses is
+// open ground (the end cells excepted).
+bool clear_line(const MissionBuilder& b, int x0, int y0, int x1, int y1) {
+    for (int k = 1; k < 64; ++k) {
+        const int x = ((x0 * 256 + 128) * (64 - k) + (x1 * 256 + 128) * k) / 64 >> 8;
+        const int y = ((y0 * 256 + 128) * (64 - k) + (y1 * 256 + 128) * k) / 64 >> 8;
+        if ((x == x0 && y == y0) || (x == x1 && y == y1)) continue;
+        if (!open_ground(b, x, y)) return false;
+    }
+    return true;
+}
+
+void take_line(MissionBuilder& b, int x0, int y0, int x1, int y1) {
+    for (int k = 0; k <= 64; ++k)
+        b.mark_taken(((x0 * 256 + 128) * (64 - k) + (x1 * 256 + 128) * k) / 64 >> 8,
+                     ((y0 * 256 + 128) * (64 - k) + (y1 * 256 + 128) * k) / 64 >> 8);
+}
+
+// The first cell, in a fixed order of rings outward, at a distance of lo..hi
+// cells from (cx, cy) that `fits`.
+template <typename Fits>
+std::pair<int, int> cell_near(int cx, int cy, double lo, double hi, Fits&& fits) {
+    for (int r = int(lo); r <= int(hi) + 1; ++r)
+        for (int dy = -r; dy <= r; ++dy)
+            for (int dx = -r; dx <= r; ++dx) {
+                const double d = std::sqrt(double(dx * dx + dy * dy));
+                if (d < lo || d > hi) continue;
+                if (fits(cx + dx, cy + dy)) return {cx + dx, cy + dy};
+            }
+    return {-1, -1};
+}
+
+// Mission 1 opens on a guard without chest armour, its shotgun in hand and
+// neutral channels (it never challenges), five to six cells from the squad
+// across open ground, out of its own reach; and a watcher who waits for an
+// agent in a zone three to four cells from the squad, calls an air strike on
+// three idle civilians a dozen cells away, then wanders.
+void opening_scene(MissionBuilder& b) {
+    const PersonRecord& squad = mission_state.people[0];
+    const int sx = squad.x >> 8, sy = squad.y >> 8;
+    const auto [gx, gy] = cell_near(sx, sy, 5.0, 6.0, [&](int x, int y) {
+        return open_ground(b, x, y) && clear_line(b, sx, sy, x, y);
+    });
+    if (gx >= 0) {
+        take_line(b, sx, sy, gx, gy);
+        PersonRecord* g =
+            b.person(b.take_person_number(), kClassGuard, kBodyGuard, MissionBuilder::centre(gx),
+                     MissionBuilder::centre(gy), PERSON_IDLE);
+        g->weapon = handle_of(b.carried_item(g, WEAPON_SHOTGUN));
+    }
+    // The zone: five cells by seven rows, all open, its corner 3..4 cells away.
+    auto zone_fits = [&](int x, int y) {
+        for (int j = 0; j < 7; ++j)
+            for (int i = 0; i < 5; ++i)
+                if (!open_ground(b, x + i, y + j)) return false;
+        return !(sx >= x && sx < x + 5 && sy >= y && sy < y + 7);
+    };
+    const auto [zx, zy] = cell_near(sx, sy, 3.0, 4.0, zone_fits);
+    // The strike lands a dozen cells off, where nothing of the squad stands.
+    const auto [ax, ay] = cell_near(sx, sy, 12.0, 14.0, [&](int x, int y) {
+        for (int j = -1; j <= 1; ++j)
+            for (int i = -1; i <= 1; ++i)
+                if (!open_ground(b, x + i, y + j)) return false;
+        return true;
+    });
+    if (zx < 0 || ax < 0) return;
+    for (int j = 0; j < 7; ++j)
+        for (int i = 0; i < 5; ++i)
+            b.mark_taken(zx + i, zy + j);
+    for (int j = -1; j <= 1; ++j)
+        for (int i = -1; i <= 1; ++i)
+            b.mark_taken(ax + i, ay + j);
+    for (int n = 0; n < 3; ++n)
+        b.person(b.take_person_number(), kClassCivilian, kBodyCivilian,
+                 SWORD(ax * 256 + 64 + 64 * n), SWORD(ay * 256 + 128), PERSON_IDLE);
+    // The watcher stands beside the zone, outside it.
+    const auto [wx, wy] =
+        cell_near(zx - 1, zy, 1.0, 2.0, [&](int x, int y) { return open_ground(b, x, y); });
+    if (wx < 0) return;
+    b.mark_taken(wx, wy);
+    PersonRecord* w =
+        b.person(b.take_person_number(), kClassCivilian, kBodyCivilian, MissionBuilder::centre(wx),
+                 MissionBuilder::centre(wy), PERSON_FOLLOW_ORDERS);
+    const UWORD first = b.orders({
+        {0, 0, UBYTE(2 * zx), UBYTE(2 * zy), 1, kOrderWaitForAgent},
+        {0, 0, UBYTE(2 * ax + 1), UBYTE(2 * ay + 1), 1, kOrderAirStrike},
+        {0, 0, 0, 0, 0, kOrderWander},
+    });
+    w->first_order = w->current_order = first;
+}
+
+} // namespace
+
+void place_opening_scene(MissionBuilder& b) {
+    if (b.mission() == 1) opening_scene(b);
+}
+
+// Away from the squad's start, police and guards are keen: they challenge
+// armed agents, attack and fire; the squad's own neighbourhood stays calm.
+void sharpen_watchers(MissionBuilder& b) {
+    const PersonRecord& squad = mission_state.people[0];
+    for (int n = 64; n < kPeopleCount; ++n) {
+        PersonRecord& p = mission_state.people[n];
+        if (p.type != THING_PERSON) continue;
+        const int dx = (p.x - squad.x) >> 8, dy = (p.y - squad.y) >> 8;
+        if (dx * dx + dy * dy < 24 * 24) continue;
+        if (p.class_ & (kClassPolice | kClassGuard)) {
+            p.eyes  = kKeen;
+            p.brain = kKeen;
+            p.heart = kKeen;
+            if (p.weapon == 0) p.weapon = p.first_item;
+        } else if ((p.class_ & kClassCivilian) && n % 4 == 0) {
+            p.eyes = kKeen; // flees from guns
+        }
+    }
+}
+
+// Decorations: looping effects and still pictures on the pavement.
+void place_decorations(MissionBuilder& b) {
+    if (b.mission() % 5 != 0) return;
+    static constexpr UBYTE kStates[] = {1, 2, 3, 4, 5, 6, 53};
+    for (UBYTE state : kStates) {
+        const auto [cx, cy] = b.take_cell({CellUse::Pavement});
+        if (EffectRecord* e =
+                alloc_effect(MissionBuilder::centre(cx), MissionBuilder::centre(cy), kGroundZ))
+            e->state = state;
+    }
+}
