@@ -137,24 +137,39 @@ TEST_F(TrafficTrace, ASmallTrafficWorldFollowsItsRecordedTrace) {
         p->target_z     = kFloor;
     }
     std::vector<uint64_t> trace;
-    std::set<UBYTE> door_states, signal_states;
+    std::set<UBYTE> door_states, signal_states, thrown_out_states;
+    bool explosion = false;
     const SWORD x0 = mission_state.vehicles[0].y;
+    // The whole world update, so the wreck's explosion, its flames and the
+    // burning occupant run as in a mission.
     for (int f = 1; f <= 1000; ++f) {
-        world_frames(1);
+        execute_player_commands();
+        update_world();
         door_states.insert(door->state);
         signal_states.insert(signal->state);
+        for (const EffectRecord& e : mission_state.effects)
+            explosion |= e.type == THING_EFFECT && e.state == 13 && e.x == wreck->x + 1;
+        thrown_out_states.insert(mission_state.people[120].state);
         if (f % 100 == 0) trace.push_back(block_hash());
     }
     // What the trace stands for: the signal cycled, the door opened and
-    // closed, the cars drove, the wreck burnt out.
+    // closed, the cars drove, the wreck exploded and burnt out.
     EXPECT_EQ(signal_states, (std::set<UBYTE>{5, 6, 7, 8}));
     EXPECT_TRUE(door_states.count(14) && door_states.count(12));
     EXPECT_GT(mission_state.vehicles[0].y - x0, 10 * 256);
     EXPECT_EQ(wreck->state, 4);
-    const std::vector<uint64_t> recorded = {
-        0x7df29c59dc36a24bull, 0xb72049b18646198dull, 0xdf1037920142de56ull, 0x84644ed7de7e0026ull,
-        0xf1c054aaf2202f92ull, 0x6c2f80b963bd73caull, 0x4d0a05347fa43c0aull, 0xab205fe69e833142ull,
-        0x8523a07fa7760212ull, 0x2742f469e1ede326ull};
+    EXPECT_TRUE(explosion);
+    EXPECT_EQ(wreck->first_occupant, 0);
+    EXPECT_EQ(mission_state.people[120].vehicle, 0);
+    // The occupant was thrown out burning, and burnt to death.
+    EXPECT_TRUE(thrown_out_states.count(PERSON_CATCH_FIRE) &&
+                thrown_out_states.count(PERSON_ON_FIRE));
+    EXPECT_EQ(mission_state.people[120].state, PERSON_REMAINS);
+    const std::vector<uint64_t> recorded = {4814117419796961859ull,  15619307941577447804ull,
+                                            8873998938635161842ull,  609982171189690956ull,
+                                            2025775094954694630ull,  3904564647901955479ull,
+                                            2911455327202802341ull,  13923668886807141582ull,
+                                            14349518070635250359ull, 3249300555129896096ull};
     EXPECT_EQ(trace, recorded);
 }
 

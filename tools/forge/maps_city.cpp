@@ -213,6 +213,10 @@ City make_city(int map_number) {
         for (size_t i = 0; i + 1 < xs.size(); ++i)
             city_block(city, xs[i] + 2, ys[j] + 2, dice);
     lay_signals(city, dice);
+    // Mission 1 opens on the sidewalk north of map 1's road at row 78; the
+    // block across that road is open grass, so the first fight has room to
+    // be seen and walked into.
+    if (map_number == 1) park(city, 39, 81, kBlockCells - 2, false);
     return city;
 }
 
