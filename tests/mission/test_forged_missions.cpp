@@ -96,7 +96,7 @@ TEST_F(ForgedMissions, PeopleStandOnWalkableGroundAndCarryTheirItems) {
 
 TEST_F(ForgedMissions, DrivenCarsKeepToLanesParkedOnesStandOffThemAndEverythingRests) {
     for_each_mission([&] {
-        int driven = 0, parked = 0;
+        int driven = 0, parked = 0, trains = 0, carriages = 0;
         std::set<int> types;
         for (const VehicleRecord& v : mission_state.vehicles) {
             if (v.type == THING_FREE) continue;
@@ -128,7 +128,22 @@ TEST_F(ForgedMissions, DrivenCarsKeepToLanesParkedOnesStandOffThemAndEverythingR
                 h      = p->next_occupant;
             }
             EXPECT_EQ(h, 0);
-            if (v.first_occupant != 0) {
+            const CellUse use = city.at(v.x >> 8, v.y >> 8).use;
+            if (v.parent != 0) {
+                // A carriage: coupled to a vehicle in use, at its offsets.
+                ++carriages;
+                const VehicleRecord* head = vehicle_at(v.parent);
+                ASSERT_NE(head, nullptr);
+                EXPECT_EQ(head->type, THING_VEHICLE);
+                EXPECT_EQ(head->parent, 0);
+                EXPECT_EQ(v.x, head->x + v.offset_x);
+                EXPECT_EQ(v.y, head->y + v.offset_y);
+                EXPECT_EQ(v.z, head->z + v.offset_z);
+                EXPECT_EQ(use, CellUse::Track);
+            } else if (v.state == 5 && v.first_occupant != 0) {
+                ++trains; // type 2 drives along its rails by cells
+                EXPECT_EQ(use, CellUse::Track);
+            } else if (v.first_occupant != 0) {
                 ++driven;
                 static constexpr UBYTE kLaneFacing[4] = {192, 64, 0, 128}; // kinds 6..9
                 ASSERT_TRUE(kind >= 6 && kind <= 9) << int(kind);
@@ -137,12 +152,14 @@ TEST_F(ForgedMissions, DrivenCarsKeepToLanesParkedOnesStandOffThemAndEverythingR
                 ++parked;
                 // Off the lanes (a parked car on one stops all behind it),
                 // facing along its road.
-                EXPECT_EQ(city.at(v.x >> 8, v.y >> 8).use, CellUse::Median);
+                EXPECT_EQ(use, CellUse::Median);
                 EXPECT_EQ(v.facing, city.at(v.x >> 8, v.y >> 8).facing);
             }
         }
         EXPECT_GE(driven, 8);
         EXPECT_GE(parked, 8);
+        EXPECT_EQ(trains, network_mission(mission) ? 0 : 1);
+        EXPECT_EQ(carriages, trains);
         for (int type = 1; type <= 8; ++type)
             EXPECT_TRUE(types.count(type)) << "type " << type;
         for (const ItemRecord& i : mission_state.items) {
@@ -337,6 +354,21 @@ TEST(ForgedMaps, EveryMapHasRoadsCrossingsWaterDoorsAndBuildingsOfSeveralHeights
             EXPECT_TRUE(uses.count(u)) << int(u);
         EXPECT_GE(heights.size(), 3u);
         EXPECT_FALSE(city.signals.empty());
+        // The type-2 line: each stop has the rails (block 2 one level up)
+        // on its named side, and the map has one stop of each kind.
+        int stops[2] = {};
+        for (int y = 1; y < kCityRows; ++y)
+            for (int x = 1; x < kCityColumns; ++x) {
+                const UBYTE ground = city.at(x, y).blocks[0];
+                if (ground != kBlockStopWest && ground != kBlockStopNorth) continue;
+                const bool west = ground == kBlockStopWest;
+                ++stops[west];
+                const CityCell& rails = west ? city.at(x - 1, y) : city.at(x, y - 1);
+                EXPECT_EQ(rails.blocks[1], kBlockTrack) << x << "," << y;
+                EXPECT_EQ(rails.use, CellUse::Track);
+            }
+        EXPECT_EQ(stops[0], 1);
+        EXPECT_EQ(stops[1], 1);
         const Bytes bytes = map_file_bytes(city);
         EXPECT_EQ(check_map_file(bytes.data(), ULONG(bytes.size())), nullptr);
         EXPECT_LT(bytes.size(), 60000u); // cells share their columns

@@ -67,4 +67,36 @@ TEST_F(ForgedTraffic, CarsKeepToTheRoadsAndTheCityNeverJams) {
     }
 }
 
+// The forged type-2 line of mission 1 over a long run: the carriage follows
+// the engine at its offset in every frame, halts in front of each stop while
+// the driver waits there, and the riders waiting on the stops board it.
+TEST_F(ForgedTraffic, TheTrainShuttlesBetweenItsStopsAndTakesRiders) {
+    load_forged(1);
+    if (HasFatalFailure()) return;
+    const City::Line line = make_city(1).line;
+    VehicleRecord *engine = nullptr, *carriage = nullptr;
+    for (VehicleRecord& v : mission_state.vehicles)
+        if (v.type == THING_VEHICLE && v.parent != 0) {
+            carriage = &v;
+            engine   = vehicle_at(v.parent);
+        }
+    ASSERT_NE(carriage, nullptr);
+    ASSERT_NE(engine, nullptr);
+    const PersonRecord* driver = person_at(engine->first_occupant);
+    ASSERT_NE(driver, nullptr);
+    std::set<int> halts; // the carriage's cells while the driver stands at a stop
+    int apart = 0, rode = 0;
+    for (int f = 0; f < kFrames; ++f) {
+        update_world();
+        apart += carriage->x != engine->x + 256 || carriage->y != engine->y;
+        if ((carriage->y >> 8) != line.row && apart++ < 3) ADD_FAILURE() << "off the rails";
+        if (driver->state == PERSON_AT_STOP) halts.insert(carriage->x >> 8);
+        for (const PersonRecord& p : mission_state.people)
+            rode += p.type == THING_PERSON && p.vehicle == handle_of(carriage);
+    }
+    EXPECT_EQ(apart, 0);
+    EXPECT_EQ(halts, (std::set<int>{line.west + 1, line.east}));
+    EXPECT_GT(rode, 0);
+}
+
 } // namespace

@@ -65,7 +65,10 @@ void sample(const std::string& path) {
     }
     for (const VehicleRecord& v : mission_state.vehicles) {
         const PersonRecord* d = person_at(v.first_occupant);
-        if (v.type != THING_VEHICLE || d == nullptr || !(d->class_ & kClassCivilian)) continue;
+        // Lane cars only: the type-2 line's train drives by cells on its rails.
+        if (v.type != THING_VEHICLE || d == nullptr || !(d->class_ & kClassCivilian) ||
+            v.state == 5 || v.state == 6)
+            continue;
         s.cars.push_back({v.x >> 8, v.y >> 8, tile_kind(block_at(v.x, v.y, SWORD(v.z - 1))),
                           d->speed, v.facing, (v.hits & kHitStopSignal) != 0});
     }

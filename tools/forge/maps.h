@@ -12,6 +12,7 @@
 // Block numbers of the forged block set, and their tile kinds (col01.dat).
 enum ForgeBlock : uint8_t {
     kBlockEmpty      = 0,
+    kBlockTrack      = 2, // rails at level 1, drawn flat on the ground below
     kBlockPavement   = 5,
     kBlockRoadWest   = 6, // one-way lane toward -x
     kBlockRoadEast   = 7, // toward +x
@@ -25,6 +26,8 @@ enum ForgeBlock : uint8_t {
     kBlockWallFirst  = 20, // 20..27: building walls of several colours
     kBlockWallLast   = 27,
     kBlockSignalBase = 118, // a crossing under a traffic signal
+    kBlockStopWest   = 128, // a stop with the track to its -x
+    kBlockStopNorth  = 129, // a stop with the track to its -y
 };
 constexpr int kForgeBlockKinds = 256;
 // The tile kind of every block number.
@@ -41,7 +44,8 @@ enum class CellUse : uint8_t {
     Building,
     Floor,
     Door,
-    Median // the middle cell of a road: no lane, parked cars stand here
+    Median, // the middle cell of a road: no lane, parked cars stand here
+    Track   // grass under the type-2 line's rails
 };
 
 constexpr int kCityColumns = 128, kCityRows = 96, kCityLevels = 12;
@@ -62,6 +66,15 @@ struct City {
     // The middle cells of crossings where a traffic signal stands (its block
     // is the signal base).
     std::vector<std::pair<int, int>> signals;
+    // The type-2 line: rails along row `row` from `west` to `east`; the stop
+    // of block 129 lies below the rails' second cell, the stop of block 128
+    // beyond their east end. A train of an engine and a carriage behind it
+    // (+x) shuttles so that the carriage halts in front of either stop.
+    struct Line {
+        int row = 0, west = 0, east = 0;
+        std::pair<int, int> stop_north() const { return {west + 1, row + 1}; }
+        std::pair<int, int> stop_west() const { return {east + 1, row}; }
+    } line;
 };
 
 constexpr int kForgedMaps = 5;

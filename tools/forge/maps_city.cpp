@@ -159,6 +159,28 @@ void lay_signals(City& city, Dice& dice) {
             }
 }
 
+// The type-2 line through one city block, made a park: rails along the
+// top row of its grass, a stop below their second cell and one on the
+// sidewalk beyond their east end.
+void lay_line(City& city, int x0, int y0) {
+    const int ix = x0 + 1, iy = y0 + 1;
+    park(city, ix, iy, kBlockCells - 2, false);
+    City::Line& line = city.line;
+    line.row         = iy;
+    line.west        = ix;
+    line.east        = ix + kBlockCells - 3;
+    for (int x = line.west; x <= line.east; ++x) {
+        CityCell& c = city.at(x, iy);
+        set_ground(c, CellUse::Track, kBlockGrass);
+        c.facing    = 64;
+        c.blocks[1] = kBlockTrack;
+    }
+    const auto [nx, ny] = line.stop_north();
+    const auto [wx, wy] = line.stop_west();
+    set_ground(city.at(nx, ny), CellUse::Pavement, kBlockStopNorth);
+    set_ground(city.at(wx, wy), CellUse::Pavement, kBlockStopWest);
+}
+
 } // namespace
 
 std::vector<int> road_centres(int cells) {
@@ -176,7 +198,8 @@ bool walkable(CellUse use) {
     case CellUse::Crossing:
     case CellUse::Grass:
     case CellUse::Floor:
-    case CellUse::Door: return true;
+    case CellUse::Door:
+    case CellUse::Track: return true;
     default: return false;
     }
 }
@@ -194,6 +217,8 @@ std::array<uint8_t, kForgeBlockKinds> forge_tile_kinds() {
     kinds[kBlockGrass]      = 5;
     kinds[kBlockFloor]      = 5;
     kinds[kBlockSignalBase] = 11;
+    kinds[kBlockStopWest]   = 5;
+    kinds[kBlockStopNorth]  = 5;
     for (int b = kBlockWallFirst; b <= kBlockWallLast; ++b)
         kinds[size_t(b)] = b % 2 ? 14 : 13;
     return kinds;
@@ -217,6 +242,7 @@ City make_city(int map_number) {
     // block across that road is open grass, so the first fight has room to
     // be seen and walked into.
     if (map_number == 1) park(city, 39, 81, kBlockCells - 2, false);
+    lay_line(city, xs[1] + 2, ys[1] + 2);
     return city;
 }
 

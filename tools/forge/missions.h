@@ -90,7 +90,7 @@ void place_decorations(MissionBuilder& b);
 
 // Order-list operations (person_follow_orders).
 constexpr UBYTE kOrderWalk = 1, kOrderWait = 5, kOrderWaitForAgent = 8, kOrderWander = 9,
-                kOrderAirStrike = 12;
+                kOrderAtStop = 10, kOrderAirStrike = 12;
 // An order entry that walks to the centre of a cell.
 OrderEntry walk_order(int cx, int cy);
 OrderEntry wait_order(UWORD frames);

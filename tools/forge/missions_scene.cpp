@@ -183,9 +183,38 @@ void opening_view(MissionBuilder& b) {
     }
 }
 
+// The type-2 line: an engine at the rails' west end with a carriage coupled
+// behind it (+x), its driver shuttling so that the carriage halts in front
+// of each stop in turn and waits there; a rider on each stop. Network games
+// have no line running.
+void train(MissionBuilder& b) {
+    const City::Line& line = b.city().line;
+    if (network_mission(b.mission())) return;
+    VehicleRecord* engine   = b.vehicle(2, line.west, line.row);
+    VehicleRecord* carriage = b.vehicle(2, line.west + 1, line.row);
+    carriage->parent        = handle_of(engine);
+    carriage->offset_x      = 256;
+    PersonRecord* d         = b.driver(engine, kClassCivilian);
+    const OrderEntry at_stop{0, 0, 0, 0, 0, kOrderAtStop};
+    d->first_order = d->current_order = b.orders(
+        {at_stop, walk_order(line.east - 1, line.row), at_stop, walk_order(line.west, line.row)});
+    // Wanderers on a stop turn to the rails and wait for a ride.
+    for (const auto& [cell, facing] :
+         {std::pair{line.stop_north(), UBYTE(128)}, std::pair{line.stop_west(), UBYTE(192)}}) {
+        PersonRecord* p = b.person(b.take_person_number(), kClassCivilian, kBodyCivilian,
+                                   MissionBuilder::centre(cell.first),
+                                   MissionBuilder::centre(cell.second), PERSON_WANDER);
+        p->facing       = facing;
+        p->flags16 |= kPersonWanderer;
+    }
+}
+
 } // namespace
 
 void place_traffic_and_scenery(MissionBuilder& b) {
+    // The line's stops stay clear for those who wait there.
+    for (const auto& [x, y] : {b.city().line.stop_north(), b.city().line.stop_west()})
+        b.mark_taken(x, y);
     doors_and_signals(b);
     barriers(b);
     opening_view(b);
@@ -194,6 +223,7 @@ void place_traffic_and_scenery(MissionBuilder& b) {
     props(b, 16);
     gates(b, 3);
     lying_weapons(b, 4);
+    train(b);
 }
 
 void set_objectives(MissionBuilder& b) {
