@@ -3,6 +3,7 @@
 // across the city through its signalled crossings, 400 scenery objects
 // (signals, doors, burning, breakable and vanishing props, gates) and 256
 // people. Goal: under 0.2 ms a frame in a release build.
+#include "bench/dice.h"
 #include "mission/game_loop.h"
 #include "mission/mission_files.h"
 #include "mission/state.h"
@@ -16,14 +17,6 @@
 #include <cstring>
 
 namespace {
-
-struct Dice {
-    uint32_t state;
-    int roll(int n) {
-        state = state * 1664525u + 1013904223u;
-        return int((state >> 8) % uint32_t(n));
-    }
-};
 
 class TrafficStress {
   public:
