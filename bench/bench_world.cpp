@@ -3,6 +3,12 @@
 // use: four squads sent across the city again and again, wanderers, walkers
 // with order lists that lead them into walls, followers, and drivers in the
 // vehicles. Goal: under 0.2 ms a frame in a release build.
+//
+// The firefight frame: the same city with all 256 person slots in use, four
+// squads firing automatic weapons, flames and beams at keen police and
+// guards who fire back, an air strike every 300 frames, the effect slots
+// near full. Goal: under 1 ms a frame on average in a release build; the
+// slowest frame is reported too.
 #include "bench/dice.h"
 #include "library/files.h"
 #include "mission/command.h"
@@ -11,6 +17,7 @@
 #include "mission/mission_files.h"
 #include "mission/person_driver.h"
 #include "mission/state.h"
+#include "tests/support/firefight_world.h"
 #include "tests/support/map_memory.h"
 #include "tests/support/mission_people.h"
 #include "tools/forge/maps.h"
@@ -20,7 +27,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
+#include <ctime>
+#include <memory>
 
 namespace {
 
@@ -162,5 +172,45 @@ void BM_MissionFrame(benchmark::State& state) {
     state.counters["detouring"] = double(detouring) / double(state.iterations());
 }
 BENCHMARK(BM_MissionFrame)->Unit(benchmark::kMicrosecond);
+
+// This thread's processor time in microseconds: the slowest frame is told
+// apart from the moments the machine gave the processor to others.
+double thread_cpu_us() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
+}
+
+// Rounds of 900 frames (three air strikes) from a fresh world, so that the
+// fight never dies down for want of people left standing.
+void BM_FirefightFrame(benchmark::State& state) {
+    constexpr int kRound = 900;
+    auto world           = std::make_unique<FirefightWorld>(kPeopleCount, 0);
+    int frame            = 0;
+    double slowest = 0, effects = 0;
+    int most_effects = 0;
+    for (auto _ : state) {
+        if (frame == kRound) {
+            state.PauseTiming();
+            world.reset();
+            world = std::make_unique<FirefightWorld>(kPeopleCount, 0);
+            frame = 0;
+            state.ResumeTiming();
+        }
+        const double start = thread_cpu_us();
+        world->frame();
+        const double took = thread_cpu_us() - start;
+        slowest           = std::max(slowest, took);
+        const int in_use  = world->effects_in_use();
+        effects += in_use;
+        most_effects = std::max(most_effects, in_use);
+        ++frame;
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.counters["slowest_us"]  = slowest;
+    state.counters["effects"]     = effects / double(state.iterations());
+    state.counters["effects_max"] = most_effects;
+}
+BENCHMARK(BM_FirefightFrame)->Unit(benchmark::kMicrosecond)->Iterations(2700);
 
 } // namespace

@@ -1,11 +1,14 @@
 // Command records from the network: any 25 bytes may arrive as a player's
 // record. The input is cut into records for players 0..7 (a player byte,
-// then the record), each executed on a small live mission, with a few
-// frames of the people in between; nothing may read or write outside the
+// then the record), each executed on a small live mission, with a frame of
+// the world in between; nothing may read or write outside the
 // mission block or follow a link without end, and every record is cleared.
+// The frames are whole world updates, so the shots, flames, blasts and air
+// strikes that the records start fly and land on damaged links too.
 #include "frontend/campaign.h"
 #include "library/files.h"
 #include "mission/command.h"
+#include "mission/game_loop.h"
 #include "mission/map.h"
 #include "mission/person_driver.h"
 #include "mission/state.h"
@@ -112,12 +115,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             command_records[p].command_code = CMD_NONE;
         execute_command(p);
         if (command_records[p].command_code != CMD_NONE) std::abort();
-        update_people();
+        update_world();
         data += 1 + kRecord;
         size -= 1 + kRecord;
     }
     for (int i = 0; i < 8; ++i)
-        update_people();
+        update_world();
     return 0;
 }
 
@@ -154,5 +157,15 @@ std::vector<std::vector<uint8_t>> kalv_fuzz_seeds() {
     record(team, 6, CMD_SELECT_AGENT, 0x00FE, 0, 0);
     record(team, 6, CMD_SET_LEVELS, 1, 0xFFFF, 3);
     seeds.push_back(team);
+    // Player 2's first agent holds the air raid com, player 6's a mini-gun,
+    // player 7's a laser: an air strike, a burst and a beam, then frames.
+    std::vector<uint8_t> fire;
+    record(fire, 2, CMD_USE_WEAPON, 0x1800, 0x2400, 128);
+    record(fire, 6, CMD_USE_WEAPON, 0x0900, 0x2400, 256);
+    record(fire, 7, CMD_MAX_LEVELS, 0x2000, 0x2400, 256);
+    record(fire, 7, CMD_USE_WEAPON, 0x2000, 0x2400, 256);
+    for (int i = 0; i < 6; ++i)
+        record(fire, i, CMD_NONE, 0, 0, 0);
+    seeds.push_back(fire);
     return seeds;
 }

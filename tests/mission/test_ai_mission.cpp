@@ -5,20 +5,13 @@
 
 #include "mission/game_loop.h"
 #include "mission/mission_files.h"
+#include "tests/support/block_hash.h"
 #include "tools/forge/maps.h"
 #include "tools/forge/missions.h"
 
 #include <cstdint>
 
 namespace {
-
-uint64_t block_hash() {
-    const auto* b = reinterpret_cast<const UBYTE*>(&mission_state);
-    uint64_t h    = 1469598103934665603ull;
-    for (size_t i = 0; i < sizeof mission_state; ++i)
-        h = (h ^ b[i]) * 1099511628211ull;
-    return h;
-}
 
 class AiMission : public AiWorld {
   protected:

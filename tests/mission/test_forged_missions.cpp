@@ -94,6 +94,23 @@ TEST_F(ForgedMissions, PeopleStandOnWalkableGroundAndCarryTheirItems) {
     });
 }
 
+// Past the first mission an item of every kind lies somewhere, for the item
+// update to run: the scanner only in network missions, where it works.
+TEST_F(ForgedMissions, ItemsOfEveryKindLieAbout) {
+    for_each_mission([&] {
+        std::set<int> lying;
+        for (const ItemRecord& i : mission_state.items)
+            if (i.type == THING_ITEM && i.carrier == 0) lying.insert(i.state);
+        for (int kind = WEAPON_PERSUADERTRON; kind <= WEAPON_SHIELD2; ++kind) {
+            const bool wanted =
+                mission != 1 && (kind != WEAPON_SCANNER || network_mission(mission));
+            const bool scanner_off = kind == WEAPON_SCANNER && !network_mission(mission);
+            EXPECT_TRUE(!wanted || lying.count(kind)) << kind;
+            EXPECT_TRUE(!scanner_off || !lying.count(kind)) << kind;
+        }
+    });
+}
+
 TEST_F(ForgedMissions, DrivenCarsKeepToLanesParkedOnesStandOffThemAndEverythingRests) {
     for_each_mission([&] {
         int driven = 0, parked = 0, trains = 0, carriages = 0;
@@ -419,6 +436,18 @@ TEST(ForgedAnimations, EveryAnimationNumberLeadsToAValidCycle) {
         EXPECT_LT(steps, 100) << a;
         step_animation(&t);
         EXPECT_EQ(t.frame, start) << a;
+    }
+    // The effects' animations (fire, puff, impact, flame, beam, explosion,
+    // rising fire) last several frames, so that a picture taken while one
+    // runs shows it.
+    for (UWORD a : {243, 244, 382, 383, 389, 390, 391}) {
+        Thing t{};
+        t.frame    = anim_start(a);
+        int frames = 1; // the first, and one more for each step to the last
+        do
+            ++frames;
+        while (step_animation(&t) == 0 && frames < 100);
+        EXPECT_GE(frames, 4) << a;
     }
     anim_frames = anim_frames_end = anim_elements = anim_elements_end = anim_starts = nullptr;
     anim_starts_length                                                              = 0;

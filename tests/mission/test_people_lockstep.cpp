@@ -7,6 +7,7 @@
 
 #include "mission/game_loop.h"
 #include "mission/mission_files.h"
+#include "tests/support/block_hash.h"
 #include "tools/forge/maps.h"
 #include "tools/forge/missions.h"
 
@@ -18,17 +19,6 @@ namespace {
 constexpr int kFrames     = 10000;
 constexpr int kTraceEvery = 1000;
 
-uint64_t fnv(uint64_t h, const void* data, size_t n) {
-    const auto* b = static_cast<const UBYTE*>(data);
-    for (size_t i = 0; i < n; ++i)
-        h = (h ^ b[i]) * 1099511628211ull;
-    return h;
-}
-
-uint64_t block_hash() {
-    return fnv(1469598103934665603ull, &mission_state, sizeof mission_state);
-}
-
 // The block without the people's animation words (frame, anim), which the
 // view's animation choice owns: the recorded trace follows the simulation
 // rules of the people and the commands alone.
@@ -36,7 +26,7 @@ uint64_t people_hash() {
     MissionState copy = mission_state;
     for (PersonRecord& p : copy.people)
         p.frame = p.anim = 0;
-    return fnv(1469598103934665603ull, &copy, sizeof copy);
+    return fnv(kFnvStart, &copy, sizeof copy);
 }
 
 // The command stream: the test's own generator, never the game's.

@@ -76,7 +76,13 @@ TEST(ForgedViewArt, EveryPersonAnimationTheRulesChooseShowsSomething) {
     PersonRecord p{};
     p.type   = THING_PERSON;
     p.weapon = handle_of(&item);
-    for (UWORD body : {kBodyAgent, kBodyCivilian, kBodyPolice, kBodyGuard, kBodyCriminal})
+    // Burning, dying with items lost, fading, remains and persuaded: the
+    // same animation for every body.
+    auto shared = [](UWORD a) { return (a >= 208 && a <= 211) || a == 236 || a == 828; };
+    // The classes' bodies and the clone shield's, whose every animation lies
+    // inside its own span, where no door, signal or marker lies.
+    for (UWORD body : {kBodyAgent, kBodyCivilian, kBodyPolice, kBodyGuard, kBodyCriminal,
+                       UWORD(833), UWORD(1744)})
         for (int state = 0; state <= 44; ++state)
             for (int kind = 0; kind < kWeaponKinds; ++kind)
                 for (int facing = 0; facing < 256; facing += 32) {
@@ -86,6 +92,13 @@ TEST(ForgedViewArt, EveryPersonAnimationTheRulesChooseShowsSomething) {
                     p.facing      = UBYTE(facing);
                     const UWORD a = person_anim_for(&p);
                     if (a == kNoAnim) continue;
+                    if (body != kBodyAgent && !shared(a)) {
+                        EXPECT_GE(a, body);
+                        EXPECT_LT(a, body + kBodySpan);
+                        EXPECT_FALSE(a >= kDoorAnimations && a < kDoorAnimations + 8) << a;
+                        EXPECT_FALSE(a >= 1040 && a <= 1044) << a; // signals
+                        EXPECT_FALSE(a >= 1951 && a <= 1954) << a; // squad markers
+                    }
                     const AnimFrame* first = anim_frame(anim_start(a));
                     ASSERT_NE(first, nullptr);
                     EXPECT_NE(first->first_element, 0) << "body " << body << " state " << state

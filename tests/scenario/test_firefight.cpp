@@ -1,6 +1,7 @@
 // Fighting in the game program itself, on forged mission 1: the guard of
-// the opening view stands while nobody fights, and the watcher's air strike
-// falls on three civilians when an agent walks into its zone. Pictures are
+// the opening view stands while nobody fights and falls to the squad's
+// mini-gun, the watcher's air strike falls on three civilians when an agent
+// walks into its zone, and key D blows the squad up. Pictures are
 // taken along the way; the mission block and the counters are read after.
 #include "frontend/campaign.h"
 #include "host/machine.h"
@@ -99,6 +100,7 @@ TEST_F(Firefight, WithoutInputTheGuardStandsAndNothingIsCounted) {
     EXPECT_EQ(g.health, kFullHealth);
     EXPECT_EQ(guards_killed + civilians_killed + police_killed + agents_killed, 0);
     EXPECT_EQ(shots_fired, 0u);
+    EXPECT_EQ(shots_hit, 0u);
 }
 
 TEST_F(Firefight, AnAgentInTheZoneBringsTheAirStrikeOnTheCivilians) {
@@ -119,6 +121,55 @@ TEST_F(Firefight, AnAgentInTheZoneBringsTheAirStrikeOnTheCivilians) {
     // The strike was not the player's: only the days' taxes came in.
     EXPECT_GT(day_income.paid, 0);
     EXPECT_EQ(SLONG(players[0].cash) - day_income.paid, kNewGameCash);
+}
+
+// Both buttons on the guard give the selected agent its best weapon for the
+// range (the mini-gun) at full levels; the right button held then fires it in
+// bursts until the guard lies dead. Every shot the agent fired came out of
+// that one gun.
+TEST_F(Firefight, BothButtonsThenTheRightHeldOnTheGuardKillItWithTheMiniGun) {
+    const PersonRecord& g = mission_state.people[guard];
+    const SWORD gx = g.x, gy = g.y;
+    std::string script = "1 mouse 320 200\n" + point_at(100, gx, gy) +
+                         "110 button left down\n111 button right down\n"
+                         "114 button left up\n";
+    for (int t = 116; t <= 121; ++t)
+        script += shot(t, ("burst" + std::to_string(t) + ".png").c_str());
+    script += "300 button right up\n" + shot(400, "after.png") + "410 key 44 down\n";
+    ASSERT_EQ(run_main_in_process(world, through_mission_road(script)), 0);
+    EXPECT_EQ(g.state, PERSON_DEAD);
+    EXPECT_EQ(guards_killed, 1);
+    EXPECT_EQ(civilians_killed + police_killed + agents_killed + criminals_killed, 0);
+    EXPECT_GE(shots_hit, 17u); // the guard's 16 health and one more
+    const PersonRecord& shooter = mission_state.people[players[0].first_person];
+    const ItemRecord* gun       = live_item(shooter.first_item);
+    ASSERT_NE(gun, nullptr);
+    EXPECT_EQ(gun->state, WEAPON_MINI_GUN);
+    EXPECT_GT(shots_fired, 0u);
+    EXPECT_EQ(ULONG(max_ammo[WEAPON_MINI_GUN] - gun->health), shots_fired);
+    // Its shotgun was thrown down beside it.
+    int lying = 0;
+    for (const ItemRecord& i : mission_state.items)
+        lying += i.type == THING_ITEM && i.state == WEAPON_SHOTGUN &&
+                 live_person(i.carrier) == nullptr &&
+                 get_distance(SWORD(i.x - g.x), SWORD(i.y - g.y)) < 512;
+    EXPECT_EQ(lying, 1);
+    // Knocked back by the hits, it lies within a few cells of where it stood.
+    EXPECT_LT(get_distance(SWORD(g.x - gx), SWORD(g.y - gy)), 1024);
+}
+
+// Key D: the selected agent blows itself up; the explosions and fires
+// round it take the rest of the squad with it.
+TEST_F(Firefight, KeyDBlowsUpTheSquad) {
+    const std::string script = "1 mouse 320 200\n100 key 20 down\n102 key 20 up\n" +
+                               shot(104, "blast.png") + shot(130, "fires.png") +
+                               "600 key 44 down\n";
+    ASSERT_EQ(run_main_in_process(world, through_mission_road(script)), 0);
+    for (int i = 0; i < 4; ++i) {
+        const PersonRecord& a = mission_state.people[players[0].first_person + i];
+        EXPECT_TRUE(a.flags16 & kPersonDead) << i;
+    }
+    EXPECT_EQ(agents_killed, 0); // nobody counts its own squad
 }
 
 } // namespace

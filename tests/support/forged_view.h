@@ -38,6 +38,33 @@ class ForgedBlocks {
     Bytes file_;
 };
 
+// The forged animation files, published as the loader publishes them.
+class ForgedAnimations {
+  public:
+    ForgedAnimations() = default;
+    ~ForgedAnimations() { unload(); }
+    ForgedAnimations(const ForgedAnimations&)            = delete;
+    ForgedAnimations& operator=(const ForgedAnimations&) = delete;
+
+    void load() {
+        files_             = forge_animation_files();
+        anim_frames        = files_.frames.data();
+        anim_frames_end    = files_.frames.data() + files_.frames.size();
+        anim_elements      = files_.elements.data();
+        anim_elements_end  = files_.elements.data() + files_.elements.size();
+        anim_starts        = files_.starts.data();
+        anim_starts_length = ULONG(files_.starts.size());
+    }
+    void unload() {
+        if (anim_frames != files_.frames.data()) return; // not ours
+        anim_frames = anim_frames_end = anim_elements = anim_elements_end = anim_starts = nullptr;
+        anim_starts_length                                                              = 0;
+    }
+
+  private:
+    AnimFiles files_;
+};
+
 // The forged mission sprites, their pixels in the arena and the table's
 // addresses relocated onto them, and the forged animation files.
 class ForgedViewArt {
@@ -61,18 +88,11 @@ class ForgedViewArt {
         }
         mission_sprites     = table_.data();
         mission_sprites_end = table_.data() + table_.size();
-        anims_              = forge_animation_files();
-        anim_frames         = anims_.frames.data();
-        anim_frames_end     = anims_.frames.data() + anims_.frames.size();
-        anim_elements       = anims_.elements.data();
-        anim_elements_end   = anims_.elements.data() + anims_.elements.size();
-        anim_starts         = anims_.starts.data();
-        anim_starts_length  = ULONG(anims_.starts.size());
+        anims_.load();
     }
     void unload() {
         if (sprite_data_ == nullptr) return;
-        anim_frames = anim_frames_end = anim_elements = anim_elements_end = anim_starts = nullptr;
-        anim_starts_length                                                              = 0;
+        anims_.unload();
         mission_sprites = mission_sprites_end = nullptr;
         arena_free(sprite_data_);
         sprite_data_ = nullptr;
@@ -81,5 +101,5 @@ class ForgedViewArt {
   private:
     UBYTE* sprite_data_ = nullptr;
     Bytes table_;
-    AnimFiles anims_;
+    ForgedAnimations anims_;
 };

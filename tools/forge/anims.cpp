@@ -23,9 +23,16 @@ struct Frame {
 };
 using Anim = std::vector<Frame>;
 
-constexpr int kAgentBody    = 4;
-constexpr int kBodyFirst[4] = {kBodyCivilian, kBodyPolice, kBodyGuard, kBodyCriminal};
-constexpr int kBodySpan     = 211; // a body's animations: its first .. first + 210
+constexpr int kAgentBody     = 4;
+constexpr int kAgentBodySpan = 211; // the agents' animations: 1 .. 211
+
+// Every body by its first animation, and the look (torso) it is drawn with:
+// the four classes' own, and the clone shield's two others.
+struct Body {
+    int first, look;
+};
+constexpr Body kBodies[6] = {{kBodyCivilian, 0}, {833, 3},           {kBodyPolice, 1},
+                             {kBodyGuard, 2},    {kBodyCriminal, 3}, {1744, 0}};
 
 // Sounds of the mission's sample bank that frames request.
 constexpr int kSoundStep = 3, kSoundDoor = 20, kSoundFall = 25;
@@ -330,14 +337,14 @@ bool scenery_anim(int a, Anim& out) {
         return true;
     }
     switch (a) {
-    case 382: out = {at(kSpriteBullet, -8, -8)}; return true;
+    case 382: out = flicker(kSpriteBullet, 4, -8, -8); return true;
     case 383: out = flicker(kSpriteFlame, 4, -8, -14); return true;
     case 384: out = flicker(kSpriteExplosion, 3, -8, -12); return true;
     case 385:
     case 386:
     case 387:
     case 388: out = flicker(kSpriteSmoke, 4, -8, -12); return true;
-    case 389: out = {at(kSpriteBeam, -8, -8), at(kSpriteBeam, -8, -9)}; return true;
+    case 389: out = flicker(kSpriteBeam, 4, -8, -8); return true;
     case 390: out = explosion(); return true;
     case 391:
     case 243: out = flicker(kSpriteFlame, 4, -8, -14); return true;
@@ -422,10 +429,9 @@ Anim anim_of(int a) {
         return {lying(kAgentBody, 0, true), lying(kAgentBody, 0, false), at(kSpriteRemains, -8, -6),
                 at(kSpriteRemains, -8, -6)};
     }
-    if (a >= 1 && a < 1 + kBodySpan) return person(kAgentBody, a - 1);
-    for (int body = 0; body < 4; ++body)
-        if (a >= kBodyFirst[body] && a < kBodyFirst[body] + kBodySpan)
-            return person(body, a - kBodyFirst[body]);
+    if (a >= 1 && a < 1 + kAgentBodySpan) return person(kAgentBody, a - 1);
+    for (const Body& body : kBodies)
+        if (a >= body.first && a < body.first + kBodySpan) return person(body.look, a - body.first);
     Anim out;
     if (vehicle_anim(a, out) || scenery_anim(a, out)) return out;
     PanelElement panel[kPanelElementsMax];

@@ -14,15 +14,20 @@
 constexpr int kForgedAnimations = 2048;
 
 // Bodies (a person's `pose`): 1 is the agents' own body; every other body is
-// the number of its first animation.
+// the number of its first animation and spans 207 of them (its dead pose is
+// the body + 206). They lie at the clone shield's bodies (626, 833, 1123,
+// 1330, 1537, 1744), so that a disguised agent is drawn as a person, and no
+// other animation lies inside a body's span.
 constexpr uint16_t kBodyAgent    = 1;
 constexpr uint16_t kBodyCivilian = 626;
-constexpr uint16_t kBodyPolice   = 1200;
-constexpr uint16_t kBodyGuard    = 1420;
-constexpr uint16_t kBodyCriminal = 1640;
+constexpr uint16_t kBodyPolice   = 1123;
+constexpr uint16_t kBodyGuard    = 1330;
+constexpr uint16_t kBodyCriminal = 1537;
+constexpr uint16_t kBodySpan     = 207;
 // The base animation of the forged doors (closed, opening, open, closing by
-// two directions each).
-constexpr uint16_t kDoorAnimations = 1000;
+// two directions each; the side is the number's low bit, so the base is even),
+// between the bodies' spans.
+constexpr uint16_t kDoorAnimations = 1046;
 
 struct AnimFiles {
     Bytes frames, elements, starts;

@@ -234,6 +234,7 @@ Bytes forge_game_image(int mission) {
     place_traffic_and_scenery(b);
     sharpen_watchers(b);
     place_decorations(b);
+    place_lying_kinds(b);
     set_objectives(b);
     set_computer_players(b);
     const auto* bytes = reinterpret_cast<const uint8_t*>(&mission_state);

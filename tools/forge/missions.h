@@ -87,6 +87,7 @@ void set_computer_players(MissionBuilder& b);
 void place_opening_scene(MissionBuilder& b);
 void sharpen_watchers(MissionBuilder& b);
 void place_decorations(MissionBuilder& b);
+void place_lying_kinds(MissionBuilder& b);
 
 // Order-list operations (person_follow_orders).
 constexpr UBYTE kOrderWalk = 1, kOrderWait = 5, kOrderWaitForAgent = 8, kOrderWander = 9,

@@ -1,7 +1,7 @@
 // The fighting of forged missions: the opening scene of mission 1 (a guard
 // to shoot at, and a watcher who calls an air strike when an agent walks into
 // its zone), the level channels under which police, guards and some
-// civilians react, and decorations.
+// civilians react, decorations, and lying items of every kind.
 #include "mission/effect.h"
 #include "tools/forge/anims.h"
 #include "tools/forge/missions.h"
@@ -20,22 +20,35 @@ bool open_ground(const MissionBuilder& b, int x, int y) {
     return (use == CellUse::Pavement || use == CellUse::Grass) && !b.cell_taken(x, y);
 }
 
-// Every cell that the straight line between two cell centres crosses is
-// open ground (the end cells excepted).
-bool clear_line(const MissionBuilder& b, int x0, int y0, int x1, int y1) {
+// The cells that the straight line between two cell centres crosses, the
+// end cells excepted.
+template <typename Visit> void line_cells(int x0, int y0, int x1, int y1, Visit&& visit) {
     for (int k = 1; k < 64; ++k) {
         const int x = ((x0 * 256 + 128) * (64 - k) + (x1 * 256 + 128) * k) / 64 >> 8;
         const int y = ((y0 * 256 + 128) * (64 - k) + (y1 * 256 + 128) * k) / 64 >> 8;
         if ((x == x0 && y == y0) || (x == x1 && y == y1)) continue;
-        if (!open_ground(b, x, y)) return false;
+        visit(x, y);
     }
-    return true;
 }
 
+// Every cell that the straight line crosses is open ground.
+bool clear_line(const MissionBuilder& b, int x0, int y0, int x1, int y1) {
+    bool clear = true;
+    line_cells(x0, y0, x1, y1, [&](int x, int y) { clear = clear && open_ground(b, x, y); });
+    return clear;
+}
+
+// The line and the cells beside it are kept free of later placements: a
+// car or a large prop fills its whole cell, so from a neighbouring cell it
+// would reach into the box of a shot along the line.
 void take_line(MissionBuilder& b, int x0, int y0, int x1, int y1) {
-    for (int k = 0; k <= 64; ++k)
-        b.mark_taken(((x0 * 256 + 128) * (64 - k) + (x1 * 256 + 128) * k) / 64 >> 8,
-                     ((y0 * 256 + 128) * (64 - k) + (y1 * 256 + 128) * k) / 64 >> 8);
+    line_cells(x0, y0, x1, y1, [&](int x, int y) {
+        for (int j = -1; j <= 1; ++j)
+            for (int i = -1; i <= 1; ++i)
+                b.mark_taken(x + i, y + j);
+    });
+    b.mark_taken(x0, y0);
+    b.mark_taken(x1, y1);
 }
 
 // The first cell, in a fixed order of rings outward, at a distance of lo..hi
@@ -146,5 +159,18 @@ void place_decorations(MissionBuilder& b) {
         if (EffectRecord* e =
                 alloc_effect(MissionBuilder::centre(cx), MissionBuilder::centre(cy), kGroundZ))
             e->state = state;
+    }
+}
+
+// One item of every kind lies somewhere in each mission after the first
+// (whose opening view stays as it is): devices and charges as well as
+// firearms, a time bomb that goes off by itself, and the scanner only where
+// it works, in network missions.
+void place_lying_kinds(MissionBuilder& b) {
+    if (b.mission() == 1) return;
+    for (UBYTE kind = WEAPON_PERSUADERTRON; kind <= WEAPON_SHIELD2; ++kind) {
+        if (kind == WEAPON_SCANNER && !network_mission(b.mission())) continue;
+        const auto [cx, cy] = b.take_cell({CellUse::Pavement, CellUse::Grass, CellUse::Floor});
+        b.lying_item(kind, MissionBuilder::centre(cx), MissionBuilder::centre(cy));
     }
 }
