@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <map>
+#include <utility>
 
 namespace {
 
@@ -241,7 +242,15 @@ City make_city(int map_number) {
     // Mission 1 opens on the sidewalk north of map 1's road at row 78; the
     // block across that road is open grass, so the first fight has room to
     // be seen and walked into.
-    if (map_number == 1) park(city, 39, 81, kBlockCells - 2, false);
+    if (map_number == 1) {
+        park(city, 39, 81, kBlockCells - 2, false);
+        // Its compound's doorway in the north wall, out of the squad's
+        // lines of fire along the sidewalk.
+        CityCell& door = city.at(43, 67);
+        CityCell& wall = city.at(43, 75);
+        std::swap(door.use, wall.use);
+        std::swap(door.blocks, wall.blocks);
+    }
     lay_line(city, xs[1] + 2, ys[1] + 2);
     return city;
 }

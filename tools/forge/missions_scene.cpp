@@ -163,8 +163,8 @@ VehicleRecord* target_vehicle(MissionBuilder& b, int type) {
 }
 
 // Mission 1's opening view (map 1, the squad at (40, 76) on the sidewalk):
-// the compound's door at (43, 75) beside the squad, a parked car in the
-// road's middle at (42, 78), and a car coming in on each lane of the
+// a parked car in the road's middle at (42, 78), and a car coming in on
+// each lane of the
 // signalled crossing centred at (36, 78), west of the squad. The squad's
 // own column southward and the sidewalk beyond the road (rows 80..) hold
 // none of them.
