@@ -2,10 +2,12 @@
 // length is taken as an image; any other input is a list of byte patches
 // (three bytes of offset, one of value) applied to a forged image. Whatever
 // the loader accepts must then be safe to run the routines that follow its
-// links: cell-list moves and unlinks, the hit tests, deployment and the
-// hand-over back to the roster, and frames of the objectives, the panel and
-// the scanner in single and network play. The sanitizers watch every access.
+// links: cell-list moves and unlinks, the hit tests, frames of the world
+// update, deployment and the hand-over back to the roster, and frames of the
+// objectives, the panel and the scanner in single and network play. The
+// sanitizers watch every access.
 #include "frontend/campaign.h"
+#include "mission/game_loop.h"
 #include "mission/items_carried.h"
 #include "mission/map.h"
 #include "mission/mission_files.h"
@@ -21,6 +23,8 @@
 #include <vector>
 
 namespace {
+
+constexpr int kWorldFrames = 4;
 
 const Bytes& base_image() {
     static const Bytes image = forge_game_image(5);
@@ -60,6 +64,10 @@ void exercise() {
         count_carried_items(&p);
         if (i % 7 == 0) unlink_thing(t);
     }
+    // Frames of the world as a mission runs them: every thing's update
+    // follows the image's links and states.
+    for (int f = 0; f < kWorldFrames; ++f)
+        update_world();
     clear_cell(89, 65);
     deploy_team(0, 2);
     // Frames of the objectives, the panel and the scanner over what the

@@ -98,6 +98,7 @@ struct Player {
 };
 
 Player g_player;
+ScriptShotObserver g_shot_observer = nullptr;
 
 void play(const ScriptEvent& e) {
     switch (e.kind) {
@@ -113,6 +114,7 @@ void play(const ScriptEvent& e) {
             e.path.starts_with('/') ? e.path : chain_base_directory() + "/" + e.path;
         if (!host_screenshot(path))
             std::fprintf(stderr, "kalvorent: cannot write the screenshot %s\n", path.c_str());
+        if (g_shot_observer != nullptr) g_shot_observer(path);
         break;
     }
     case ScriptKind::Exit: host_power_off(0);
@@ -181,4 +183,8 @@ void script_seek(uint64_t next) {
 void script_stop() {
     host_remove_device("script");
     g_player = Player{};
+}
+
+void script_observe_shots(ScriptShotObserver observer) {
+    g_shot_observer = observer;
 }

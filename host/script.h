@@ -41,3 +41,9 @@ uint64_t script_clock(uint64_t tick);
 // the chain). Returns the clock of the last event (0 for none).
 uint64_t script_start(std::vector<ScriptEvent> events, uint64_t first = 0);
 void script_stop();
+
+// An observer called after each "shot" event has written its picture, with
+// its path: a test looks at the machine's memory as the picture shows it.
+// Null (the start) observes nothing.
+using ScriptShotObserver = void (*)(const std::string& path);
+void script_observe_shots(ScriptShotObserver observer);

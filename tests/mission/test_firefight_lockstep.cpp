@@ -53,9 +53,9 @@ TEST(FirefightLockstep, TheFightRunsAlikeWhicheverPlayerIsLocalAndFollowsItsTrac
     EXPECT_GT(second.fired, 0u);
     // Recorded from this world and its orders; a deliberate change of the
     // fighting rules records it afresh.
-    const std::vector<uint64_t> recorded = {2900919100915652609ull,  3593604716752945859ull,
-                                            8564414781544849334ull,  922565300039985987ull,
-                                            17086526585225798600ull, 4256726822684701649ull};
+    const std::vector<uint64_t> recorded = {16705443457107042822ull, 12142404706363760765ull,
+                                            13430866349653034088ull, 9360450851675219188ull,
+                                            18061914978202821436ull, 3710226421397183180ull};
     EXPECT_EQ(first.trace, recorded);
 }
 

@@ -1,7 +1,7 @@
 // Every forged mission keeps the game's invariants: its image loads, every
-// thing stands where the map lets it (people on walkable ground, vehicles on
-// lanes, everything on the surface), order lists and objectives name what
-// they should, and the computer players have their squads and scripts.
+// thing stands where the map lets it (people on walkable ground, driven
+// vehicles on lanes, parked ones off them, everything on the surface), order lists and objectives
+// name what they should, and the computer players have their squads and scripts.
 #include "library/files.h"
 #include "mission/ai.h"
 #include "mission/anim.h"
@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <functional>
@@ -110,36 +111,117 @@ TEST_F(ForgedMissions, ItemsOfEveryKindLieAbout) {
     });
 }
 
-TEST_F(ForgedMissions, VehiclesParkOnLanesAndEverythingRestsOnTheSurface) {
+TEST_F(ForgedMissions, DrivenCarsKeepToLanesParkedOnesStandOffThemAndEverythingRests) {
     for_each_mission([&] {
-        int vehicles = 0;
+        int driven = 0, parked = 0, trains = 0, carriages = 0;
+        std::set<int> types;
         for (const VehicleRecord& v : mission_state.vehicles) {
             if (v.type == THING_FREE) continue;
-            ++vehicles;
+            SCOPED_TRACE(testing::Message() << "vehicle " << handle_of(&v));
             const Thing& t   = reinterpret_cast<const Thing&>(v);
             const UBYTE kind = ground_kind(t);
-            EXPECT_TRUE(kind >= 6 && kind <= 9) << int(kind);
-            static constexpr UBYTE kLaneFacing[4] = {192, 64, 0, 128}; // kinds 6..9
-            EXPECT_EQ(v.facing, kLaneFacing[kind - 6]);
             EXPECT_TRUE(on_surface(t));
-            EXPECT_NE(kVehicleTypeFirstState[1], 0);
+            types.insert(int(std::find(std::begin(kVehicleTypeFirstState),
+                                       std::end(kVehicleTypeFirstState), v.state) -
+                             std::begin(kVehicleTypeFirstState)));
+            // The occupant chain: a hidden driver at the vehicle's top speed,
+            // then riders, each linked back to the one before.
+            UWORD before = handle_of(&v), h = v.first_occupant;
+            int aboard = 0;
+            for (; h != 0 && aboard < 8; ++aboard) {
+                const PersonRecord* p = person_at(h);
+                ASSERT_NE(p, nullptr);
+                EXPECT_EQ(p->type, THING_PERSON);
+                EXPECT_EQ(p->vehicle, before);
+                EXPECT_TRUE(p->flags16 & kPersonHidden);
+                EXPECT_EQ(p->x, v.x);
+                if (aboard == 0) {
+                    EXPECT_EQ(p->base_speed, v.top_speed);
+                    EXPECT_EQ(p->state, PERSON_FOLLOW_ORDERS);
+                } else {
+                    EXPECT_EQ(p->state, PERSON_RIDING);
+                }
+                before = h;
+                h      = p->next_occupant;
+            }
+            EXPECT_EQ(h, 0);
+            const CellUse use = city.at(v.x >> 8, v.y >> 8).use;
+            if (v.parent != 0) {
+                // A carriage: coupled to a vehicle in use, at its offsets.
+                ++carriages;
+                const VehicleRecord* head = vehicle_at(v.parent);
+                ASSERT_NE(head, nullptr);
+                EXPECT_EQ(head->type, THING_VEHICLE);
+                EXPECT_EQ(head->parent, 0);
+                EXPECT_EQ(v.x, head->x + v.offset_x);
+                EXPECT_EQ(v.y, head->y + v.offset_y);
+                EXPECT_EQ(v.z, head->z + v.offset_z);
+                EXPECT_EQ(use, CellUse::Track);
+            } else if (v.state == 5 && v.first_occupant != 0) {
+                ++trains; // type 2 drives along its rails by cells
+                EXPECT_EQ(use, CellUse::Track);
+            } else if (v.first_occupant != 0) {
+                ++driven;
+                static constexpr UBYTE kLaneFacing[4] = {192, 64, 0, 128}; // kinds 6..9
+                ASSERT_TRUE(kind >= 6 && kind <= 9) << int(kind);
+                EXPECT_EQ(v.facing, kLaneFacing[kind - 6]);
+            } else {
+                ++parked;
+                // Off the lanes (a parked car on one stops all behind it),
+                // facing along its road.
+                EXPECT_EQ(use, CellUse::Median);
+                EXPECT_EQ(v.facing, city.at(v.x >> 8, v.y >> 8).facing);
+            }
         }
-        EXPECT_GE(vehicles, 8);
+        EXPECT_GE(driven, 8);
+        EXPECT_GE(parked, 8);
+        EXPECT_EQ(trains, network_mission(mission) ? 0 : 1);
+        EXPECT_EQ(carriages, trains);
+        for (int type = 1; type <= 8; ++type)
+            EXPECT_TRUE(types.count(type)) << "type " << type;
         for (const ItemRecord& i : mission_state.items) {
             if (i.type == THING_ITEM) {
                 EXPECT_TRUE(on_surface(reinterpret_cast<const Thing&>(i)));
                 EXPECT_LT(i.state, kWeaponKinds);
             }
         }
-        int doors = 0;
+        std::set<UBYTE> states;
         for (const ObjectRecord& o : mission_state.objects) {
-            if (o.type == THING_OBJECT) {
-                EXPECT_TRUE(on_surface(reinterpret_cast<const Thing&>(o)));
-                doors += o.state == OBJECT_DOOR_CLOSED;
+            if (o.type != THING_OBJECT) continue;
+            EXPECT_TRUE(on_surface(reinterpret_cast<const Thing&>(o)));
+            states.insert(o.state);
+        }
+        for (UBYTE s : {1, 4, 9, 10, 12, 18, 19, 22, 25, 26, 31, 32, 38})
+            EXPECT_TRUE(states.count(s)) << "object state " << int(s);
+    });
+}
+
+TEST(ForgedMaps, EachSignalsStopBoxesLieOnTheFirstCellsOfItsFourIncomingLanes) {
+    for (int n = 1; n <= kForgedMaps; ++n) {
+        SCOPED_TRACE(n);
+        const City city = make_city(n);
+        ASSERT_FALSE(city.signals.empty());
+        // The box centres of sides a..d (relative to the signal in the middle
+        // of its cell) and the lane that must come in there.
+        struct Side {
+            int dx, dy;
+            CellUse use;
+            UBYTE facing;
+            int next_dx, next_dy; // the next cell on: into the crossing
+        } const sides[4] = {{256, 576, CellUse::Road, 128, 0, -1},
+                            {576, -256, CellUse::Road, 192, -1, 0},
+                            {-256, -576, CellUse::Road, 0, 0, 1},
+                            {-576, 256, CellUse::Road, 64, 1, 0}};
+        for (auto [sx, sy] : city.signals) {
+            EXPECT_EQ(city.at(sx, sy).blocks[0], kBlockSignalBase);
+            for (const Side& s : sides) {
+                const int cx = (sx * 256 + 128 + s.dx) >> 8, cy = (sy * 256 + 128 + s.dy) >> 8;
+                EXPECT_EQ(city.at(cx, cy).use, s.use) << cx << "," << cy;
+                EXPECT_EQ(city.at(cx, cy).facing, s.facing) << cx << "," << cy;
+                EXPECT_EQ(city.at(cx + s.next_dx, cy + s.next_dy).use, CellUse::Crossing);
             }
         }
-        EXPECT_GT(doors, 0);
-    });
+    }
 }
 
 TEST_F(ForgedMissions, OrderListsWalkToWalkableCellsAndRepeat) {
@@ -289,6 +371,21 @@ TEST(ForgedMaps, EveryMapHasRoadsCrossingsWaterDoorsAndBuildingsOfSeveralHeights
             EXPECT_TRUE(uses.count(u)) << int(u);
         EXPECT_GE(heights.size(), 3u);
         EXPECT_FALSE(city.signals.empty());
+        // The type-2 line: each stop has the rails (block 2 one level up)
+        // on its named side, and the map has one stop of each kind.
+        int stops[2] = {};
+        for (int y = 1; y < kCityRows; ++y)
+            for (int x = 1; x < kCityColumns; ++x) {
+                const UBYTE ground = city.at(x, y).blocks[0];
+                if (ground != kBlockStopWest && ground != kBlockStopNorth) continue;
+                const bool west = ground == kBlockStopWest;
+                ++stops[west];
+                const CityCell& rails = west ? city.at(x - 1, y) : city.at(x, y - 1);
+                EXPECT_EQ(rails.blocks[1], kBlockTrack) << x << "," << y;
+                EXPECT_EQ(rails.use, CellUse::Track);
+            }
+        EXPECT_EQ(stops[0], 1);
+        EXPECT_EQ(stops[1], 1);
         const Bytes bytes = map_file_bytes(city);
         EXPECT_EQ(check_map_file(bytes.data(), ULONG(bytes.size())), nullptr);
         EXPECT_LT(bytes.size(), 60000u); // cells share their columns

@@ -3,7 +3,7 @@
 // same 116,010 bytes. Checked on a forged mission with the whole world
 // update, and on a crowded test world whose hash trace is recorded: a change
 // of the people's or the commands' behaviour shows as a changed trace.
-#include "test_people_fixture.h"
+#include "forged_mission_fixture.h"
 
 #include "mission/game_loop.h"
 #include "mission/mission_files.h"
@@ -179,29 +179,13 @@ TEST_F(Lockstep, TheCrowdedWorldFollowsItsRecordedTrace) {
     EXPECT_GT(moved, 120); // the idle third stands
 }
 
-// A forged mission as the first command would leave it, without its files:
-// the game image, the city's map and tile kinds, the local squad deployed.
-class ForgedMissionLockstep : public PeopleWorld {
+// A forged mission as the first command would leave it, the local squad
+// deployed.
+class ForgedMissionLockstep : public ForgedMissionWorld {
   protected:
     void load(int mission) {
-        forged_map.unload();
-        SetUp();
-        const Bytes image = forge_game_image(mission);
-        ASSERT_EQ(load_game_image(image.data(), ULONG(image.size())), nullptr);
-        map.unload();
-        ASSERT_EQ(forged_map.load(make_city(forged_map_number(mission))), nullptr);
-        set_end_pointers();
-        set_wind_start();
-        for (int i = 0; i < 4; ++i) {
-            players[0].agents[i].team_position = UBYTE(i + 1);
-            players[0].agents[i].health        = 16;
-            players[0].agents[i].mods          = 0x0555;
-        }
-        deploy_team(0, 2);
-    }
-    void TearDown() override {
-        forged_map.unload();
-        PeopleWorld::TearDown();
+        load_forged(mission);
+        deploy_squad();
     }
 
     uint64_t run_mission(int mission, int frames) {
@@ -217,8 +201,6 @@ class ForgedMissionLockstep : public PeopleWorld {
         }
         return block_hash();
     }
-
-    ForgedMap forged_map;
 };
 
 TEST_F(ForgedMissionLockstep, TwoRunsWithOneCommandStreamEndAlike) {

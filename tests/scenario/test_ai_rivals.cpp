@@ -90,7 +90,10 @@ TEST(AiRivals, MissionOneRivalsComeIntoViewAndHuntTheSquad) {
     for (int k = 0; k < 4; ++k) {
         const PersonRecord& h = mission_state.people[16 + k];
         if (h.flags2 & kThingDead) continue;
-        EXPECT_LE(get_distance(SWORD(h.x - quarry.x), SWORD(h.y - quarry.y)), 512) << k;
+        // Within four cells: near enough to use their weapons on it, as
+        // they stop to do once in range.
+        EXPECT_LE(get_distance(SWORD(h.x - quarry.x), SWORD(h.y - quarry.y)), 1024)
+            << k << " at " << h.x << "," << h.y << " in state " << int(h.state);
         firing += h.weapon != 0 && h.weapon == h.first_item;
     }
     EXPECT_GT(firing, 0); // the hunters shoot, with their first weapon in hand

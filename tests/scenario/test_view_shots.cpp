@@ -8,6 +8,7 @@
 #include "frontend/campaign.h"
 #include "mission/anim.h"
 #include "mission/map.h"
+#include "mission/vehicles.h"
 #include "mission/view.h"
 #include "tests/support/forged_view.h"
 #include "tests/support/map_memory.h"
@@ -160,31 +161,51 @@ class ForgedScene : public ::testing::Test {
 };
 
 TEST_F(ForgedScene, PeopleAVehicleAndABuildingAreDrawnInDepthOrder) {
-    // The type-8 vehicle parked in cell (22, 34) of mission 1, shown as its
-    // update shows it (animation 494 + the eighth of its facing).
-    VehicleRecord* car = nullptr;
-    for (VehicleRecord& v : mission_state.vehicles)
-        if (v.type == THING_VEHICLE && (v.x >> 8) == 22 && (v.y >> 8) == 34) car = &v;
-    ASSERT_NE(car, nullptr);
-    car->anim  = UWORD(494 + (((car->facing + 16) >> 5) & 7));
-    car->frame = anim_start(car->anim);
-    set_view(SWORD((car->x - 2560 - 128) >> 7), SWORD((car->y - 512 - 128) >> 7));
-    // A building of two levels or more well inside the view, with open
-    // ground in front of it.
+    // A building of two levels or more with open ground in front of it that
+    // no other building hides, and in view round it a low car of mission 1
+    // (type 1), parked along y on open ground (where nothing built hides it).
     const City city = make_city(forged_map_number(1));
     int bx = -1, by = -1;
-    for (int y = 2; y < 94 && bx < 0; ++y)
-        for (int x = 2; x < 126 && bx < 0; ++x) {
-            const ScreenPoint at = thing_screen_position(SWORD(x * 256), SWORD(y * 256), 128);
-            if (at.x >= 200 && at.x < 580 && at.y >= 80 && at.y < 340 &&
-                city.at(x, y).use == CellUse::Building && city.at(x, y).blocks[2] != 0 &&
-                walkable(city.at(x + 1, y + 1).use))
+    for (int y = 4; y < 90 && bx < 0; ++y)
+        for (int x = 4; x < 120 && bx < 0; ++x)
+            if (city.at(x, y).use == CellUse::Building && city.at(x, y).blocks[2] != 0 &&
+                walkable(city.at(x + 1, y + 1).use) &&
+                city.at(x + 2, y + 1).use != CellUse::Building &&
+                city.at(x + 1, y + 2).use != CellUse::Building &&
+                city.at(x + 2, y + 2).use != CellUse::Building)
                 bx = x, by = y;
-        }
     ASSERT_GE(bx, 0);
-    // Everyone else out of the way.
+    set_view(SWORD((bx * 256 - 2560 + 128 * 6) >> 7), SWORD((by * 256 - 512 - 128 * 6) >> 7));
+    const ScreenPoint house = thing_screen_position(SWORD(bx * 256), SWORD(by * 256), 128);
+    ASSERT_TRUE(house.x >= 200 && house.x < 580 && house.y >= 80 && house.y < 340);
+    int cx = -1, cy = -1;
+    for (int y = 2; y < 94 && cx < 0; ++y)
+        for (int x = 2; x < 126 && cx < 0; ++x) {
+            const ScreenPoint at = thing_screen_position(SWORD(x * 256), SWORD(y * 256), 128);
+            bool open            = at.x >= 200 && at.x < 580 && at.y >= 80 && at.y < 340;
+            for (int d = -1; d <= 2 && open; ++d)
+                for (int e = -1; e <= 2 && open; ++e)
+                    open = walkable(city.at(x + d, y + e).use);
+            if (open) cx = x, cy = y;
+        }
+    ASSERT_GE(cx, 0);
+    VehicleRecord* car = nullptr;
+    for (VehicleRecord& v : mission_state.vehicles)
+        if (car == nullptr && v.type == THING_VEHICLE && v.state == 1 && v.first_occupant == 0)
+            car = &v;
+    ASSERT_NE(car, nullptr);
+    car->facing = 128;
+    move_thing(reinterpret_cast<Thing*>(car), SWORD(cx * 256 + 128), SWORD(cy * 256 + 128), 128);
+    // Shown as its update shows it.
+    car->anim  = vehicle_anim_for(car);
+    car->frame = anim_start(car->anim);
+    // Everyone and everything else out of the way.
     for (PersonRecord& p : mission_state.people)
         if (p.type == THING_PERSON) p.flags |= kThingHidden;
+    for (VehicleRecord& v : mission_state.vehicles)
+        if (&v != car) v.flags |= kThingHidden;
+    for (ObjectRecord& o : mission_state.objects)
+        o.flags |= kThingHidden;
     draw_map_view();
     draw_things();
     // Where the car stands, and the wall of the building, as they look alone.

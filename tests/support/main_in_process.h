@@ -16,10 +16,12 @@
 #include <string>
 #include <vector>
 
-// Runs ./main /s in the copy's install directory with `script` as its input;
-// the program's exit code (-1 when the script does not parse). The working
+// Runs ./main /s in the copy's install directory with `script` as its input,
+// `observer` (when given) seeing every picture the script takes; the
+// program's exit code (-1 when the script does not parse). The working
 // directory is restored afterwards.
-inline int run_main_in_process(const WorldCopy& world, const std::string& script) {
+inline int run_main_in_process(const WorldCopy& world, const std::string& script,
+                               ScriptShotObserver observer = nullptr) {
     std::vector<ScriptEvent> events;
     std::string error;
     if (!script_parse(script, events, error)) {
@@ -30,6 +32,7 @@ inline int run_main_in_process(const WorldCopy& world, const std::string& script
     std::filesystem::current_path(world.install());
     host_reset(world.drive_c().string());
     script_start(events);
+    script_observe_shots(observer);
     std::vector<std::string> args = {"./main", "/s"};
     std::vector<char*> argv;
     for (std::string& a : args)
@@ -37,6 +40,7 @@ inline int run_main_in_process(const WorldCopy& world, const std::string& script
     argv.push_back(nullptr);
     const int code = kalv_main(int(args.size()), argv.data());
     script_stop();
+    script_observe_shots(nullptr);
     std::filesystem::current_path(previous);
     return code;
 }

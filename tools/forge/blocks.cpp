@@ -7,6 +7,7 @@
 #include "tools/forge/maps.h"
 #include "tools/forge/pictures.h"
 
+#include <cstdlib>
 #include <optional>
 
 namespace {
@@ -14,7 +15,7 @@ namespace {
 constexpr int kBlockWidth = 64, kBlockHeight = 48, kPartWidth = 32, kPartRows = 16;
 constexpr size_t kRecordBytes = 24, kPartBytes = 320;
 
-enum class Texture { Plain, Lanes, Ripples, Tufts, Joints, Roof };
+enum class Texture { Plain, Lanes, Ripples, Tufts, Joints, Roof, Rails };
 
 struct Look {
     int top, left, right;
@@ -22,6 +23,10 @@ struct Look {
     int mark        = -1; // colour of the texture's marks
     bool windows    = false;
 };
+
+// Rails are a block one level up that draws nothing but two rails and their
+// sleepers on its bottom face, the top of the ground below it.
+constexpr Look kRails = {kClear, kClear, kClear, Texture::Rails, kDarkGrey};
 
 std::optional<Look> look_of(int block) {
     switch (block) {
@@ -31,8 +36,12 @@ std::optional<Look> look_of(int block) {
     case kBlockRoadSouth:
     case kBlockRoadNorth: return Look{kDarkGrey, kBlack, kBlack, Texture::Lanes, kWhite};
     case kBlockWater: return Look{kBlue, kDarkBlue, kDarkBlue, Texture::Ripples, kCyan};
-    case kBlockCrossing: return Look{kDarkGrey, kBlack, kBlack, Texture::Lanes, kYellow};
+    case kBlockCrossing: return Look{kDarkGrey, kBlack, kBlack, Texture::Plain};
+    case kBlockMedian: return Look{kDarkGrey, kBlack, kBlack, Texture::Lanes, kYellow};
     case kBlockSignalBase: return Look{kDarkGrey, kBlack, kBlack, Texture::Lanes, kRed};
+    case kBlockTrack: return kRails;
+    case kBlockStopWest:
+    case kBlockStopNorth: return Look{kLightGrey, kDarkGrey, kDarkGrey, Texture::Lanes, kYellow};
     case kBlockGrass: return Look{kGreen, kDarkGreen, kDarkGreen, Texture::Tufts, kDarkGreen};
     case kBlockFloor: return Look{kBrown, kDarkRed, kDarkRed, Texture::Joints, kDarkRed};
     default: break;
@@ -73,13 +82,30 @@ bool marked(Texture t, int x, int y, int block) {
     case Texture::Tufts: return (x * 7 + y * 13 + block) % 29 == 0;
     // The two upper edges of the diamond: tiled, they draw the cells' grid.
     case Texture::Joints: return y < 16 && (x <= 31 - 2 * span || x >= 32 + 2 * span);
-    case Texture::Roof: return false;
+    case Texture::Roof:
+    case Texture::Rails: return false;
     }
     return false;
 }
 
+// The rails' picture on the bottom face (rows 16..47): world offsets u along
+// +x and v along +y inside the cell, from the pixel; rails run along +x.
+int rails_colour(int x, int y) {
+    const int u = (y - 16) * 8 + (x - 32) * 4, v = (y - 16) * 8 - (x - 32) * 4;
+    if (u < 0 || u >= 256 || v < 0 || v >= 256) return kClear;
+    if (std::abs(v - 80) < 10 || std::abs(v - 176) < 10) return kLightGrey;
+    if (v > 56 && v < 200 && u % 64 < 16) return kBrown;
+    return kClear;
+}
+
 Picture block_picture(int block, const Look& look) {
     Picture p(kBlockWidth, kBlockHeight);
+    if (look.texture == Texture::Rails) {
+        for (int y = 16; y < kBlockHeight; ++y)
+            for (int x = 0; x < kBlockWidth; ++x)
+                p.set(x, y, rails_colour(x, y));
+        return p;
+    }
     for (int y = 0; y < kBlockHeight; ++y)
         for (int x = 0; x < kBlockWidth; ++x) {
             const bool top =

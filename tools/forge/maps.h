@@ -12,6 +12,7 @@
 // Block numbers of the forged block set, and their tile kinds (col01.dat).
 enum ForgeBlock : uint8_t {
     kBlockEmpty      = 0,
+    kBlockTrack      = 2, // rails at level 1, drawn flat on the ground below
     kBlockPavement   = 5,
     kBlockRoadWest   = 6, // one-way lane toward -x
     kBlockRoadEast   = 7, // toward +x
@@ -19,11 +20,14 @@ enum ForgeBlock : uint8_t {
     kBlockRoadNorth  = 9, // toward -y
     kBlockWater      = 10,
     kBlockCrossing   = 11,
+    kBlockMedian     = 12, // the middle cell of a road, between its lanes
     kBlockGrass      = 17,
     kBlockFloor      = 18,
     kBlockWallFirst  = 20, // 20..27: building walls of several colours
     kBlockWallLast   = 27,
     kBlockSignalBase = 118, // a crossing under a traffic signal
+    kBlockStopWest   = 128, // a stop with the track to its -x
+    kBlockStopNorth  = 129, // a stop with the track to its -y
 };
 constexpr int kForgeBlockKinds = 256;
 // The tile kind of every block number.
@@ -39,7 +43,9 @@ enum class CellUse : uint8_t {
     Grass,
     Building,
     Floor,
-    Door
+    Door,
+    Median, // the middle cell of a road: no lane, parked cars stand here
+    Track   // grass under the type-2 line's rails
 };
 
 constexpr int kCityColumns = 128, kCityRows = 96, kCityLevels = 12;
@@ -57,8 +63,18 @@ struct City {
     std::vector<CityCell> cells = std::vector<CityCell>(kCityColumns * kCityRows);
     CityCell& at(int x, int y) { return cells[size_t(y * kCityColumns + x)]; }
     const CityCell& at(int x, int y) const { return cells[size_t(y * kCityColumns + x)]; }
-    // Crossing cells where a traffic signal stands (its block is the signal base).
+    // The middle cells of crossings where a traffic signal stands (its block
+    // is the signal base).
     std::vector<std::pair<int, int>> signals;
+    // The type-2 line: rails along row `row` from `west` to `east`; the stop
+    // of block 129 lies below the rails' second cell, the stop of block 128
+    // beyond their east end. A train of an engine and a carriage behind it
+    // (+x) shuttles so that the carriage halts in front of either stop.
+    struct Line {
+        int row = 0, west = 0, east = 0;
+        std::pair<int, int> stop_north() const { return {west + 1, row + 1}; }
+        std::pair<int, int> stop_west() const { return {east + 1, row}; }
+    } line;
 };
 
 constexpr int kForgedMaps = 5;
@@ -69,7 +85,10 @@ Bytes map_file_bytes(const City& city);
 // The block file: 256 block records and the parts of every drawn block.
 Bytes forge_block_file();
 
-// Cells of the city grid: roads run along rows and columns whose index
-// modulo kRoadPitch is 8 or 9 (two one-way lanes).
-constexpr int kRoadPitch = 14;
+// The city grid: roads of three cells (a one-way lane each side of a middle
+// cell) are centred on the rows and columns kFirstRoad + k x kRoadPitch, and
+// run between the outermost crossings; city blocks of kBlockCells square
+// fill the cells between them.
+constexpr int kFirstRoad = 8, kRoadPitch = 14, kBlockCells = kRoadPitch - 3;
+std::vector<int> road_centres(int cells); // of kCityColumns or kCityRows
 bool walkable(CellUse use); // ground that people stand on (not water, not inside walls)

@@ -1,10 +1,11 @@
-// The forged cities: a grid of two-lane roads with crossings and signals,
+// The forged cities: a grid of three-cell roads with crossings and signals,
 // and between the roads city blocks of towers, small houses, walled
 // compounds with a door, and parks with ponds. Deterministic per map number.
 #include "tools/forge/maps.h"
 
 #include <cstring>
 #include <map>
+#include <utility>
 
 namespace {
 
@@ -23,36 +24,73 @@ void put_le32_at(Bytes& out, size_t at, uint32_t v) {
         out[at + size_t(i)] = uint8_t(v >> (8 * i));
 }
 
-bool road_line(int i) {
-    return i % kRoadPitch == 8 || i % kRoadPitch == 9;
-}
-
 void set_ground(CityCell& c, CellUse use, uint8_t block) {
     c.use       = use;
     c.blocks    = {};
     c.blocks[0] = block;
 }
 
+struct Lane {
+    uint8_t block, facing;
+};
+enum { kToPlusY, kToPlusX, kToMinusY, kToMinusX };
+constexpr Lane kLanes[4] = {
+    {kBlockRoadSouth, 0}, {kBlockRoadEast, 64}, {kBlockRoadNorth, 128}, {kBlockRoadWest, 192}};
+
+void put_lane(CityCell& c, int lane, CellUse use) {
+    set_ground(c, use, kLanes[lane].block);
+    c.facing = kLanes[lane].facing;
+}
+
+void put_median(CityCell& c, uint8_t facing) {
+    set_ground(c, CellUse::Median, kBlockMedian);
+    c.facing = facing;
+}
+
+// A crossing of two three-cell roads: its middle cell holds no lane, and the
+// eight cells round it carry the traffic round the middle, -x along the top
+// row, +y down the left column, +x along the bottom row, -y up the right
+// column, so that every road's lanes run straight through. Each corner leads
+// out into its road, or on round the ring where that road is missing (at
+// the city's edge). So a car can go on, turn either way or turn back, and
+// no lane ends.
+void lay_crossing(City& city, int cx, int cy, bool north, bool south, bool west, bool east) {
+    set_ground(city.at(cx, cy), CellUse::Crossing, kBlockCrossing);
+    put_lane(city.at(cx - 1, cy), kToPlusY, CellUse::Crossing);
+    put_lane(city.at(cx + 1, cy), kToMinusY, CellUse::Crossing);
+    put_lane(city.at(cx, cy - 1), kToMinusX, CellUse::Crossing);
+    put_lane(city.at(cx, cy + 1), kToPlusX, CellUse::Crossing);
+    put_lane(city.at(cx - 1, cy - 1), west ? kToMinusX : kToPlusY, CellUse::Crossing);
+    put_lane(city.at(cx - 1, cy + 1), south ? kToPlusY : kToPlusX, CellUse::Crossing);
+    put_lane(city.at(cx + 1, cy + 1), east ? kToPlusX : kToMinusY, CellUse::Crossing);
+    put_lane(city.at(cx + 1, cy - 1), north ? kToMinusY : kToMinusX, CellUse::Crossing);
+}
+
+// Roads of three cells (lane, middle, lane) between the crossings: along y
+// the lane at x - 1 drives +y and the one at x + 1 drives -y; along x the
+// lane at y - 1 drives -x and the one at y + 1 drives +x.
 void lay_roads(City& city) {
     for (int y = 1; y < kCityRows - 1; ++y)
-        for (int x = 1; x < kCityColumns - 1; ++x) {
-            CityCell& c   = city.at(x, y);
-            const bool rx = road_line(y), ry = road_line(x);
-            if (rx && ry) {
-                set_ground(c, CellUse::Crossing, kBlockCrossing);
-            } else if (rx) {
-                // Row 8 of a band drives toward +x, row 9 toward -x.
-                const bool east = y % kRoadPitch == 8;
-                set_ground(c, CellUse::Road, east ? kBlockRoadEast : kBlockRoadWest);
-                c.facing = east ? 64 : 192;
-            } else if (ry) {
-                const bool north = x % kRoadPitch == 8;
-                set_ground(c, CellUse::Road, north ? kBlockRoadNorth : kBlockRoadSouth);
-                c.facing = north ? 128 : 0;
-            } else {
-                set_ground(c, CellUse::Pavement, kBlockPavement);
+        for (int x = 1; x < kCityColumns - 1; ++x)
+            set_ground(city.at(x, y), CellUse::Pavement, kBlockPavement);
+    const std::vector<int> xs = road_centres(kCityColumns), ys = road_centres(kCityRows);
+    for (size_t i = 0; i + 1 < xs.size(); ++i)
+        for (int cy : ys)
+            for (int x = xs[i] + 2; x <= xs[i + 1] - 2; ++x) {
+                put_lane(city.at(x, cy - 1), kToMinusX, CellUse::Road);
+                put_median(city.at(x, cy), 64);
+                put_lane(city.at(x, cy + 1), kToPlusX, CellUse::Road);
             }
-        }
+    for (size_t j = 0; j + 1 < ys.size(); ++j)
+        for (int cx : xs)
+            for (int y = ys[j] + 2; y <= ys[j + 1] - 2; ++y) {
+                put_lane(city.at(cx - 1, y), kToPlusY, CellUse::Road);
+                put_median(city.at(cx, y), 0);
+                put_lane(city.at(cx + 1, y), kToMinusY, CellUse::Road);
+            }
+    for (size_t j = 0; j < ys.size(); ++j)
+        for (size_t i = 0; i < xs.size(); ++i)
+            lay_crossing(city, xs[i], ys[j], j > 0, j + 1 < ys.size(), i > 0, i + 1 < xs.size());
 }
 
 void building(City& city, int x0, int y0, int w, int h, int levels, uint8_t wall) {
@@ -93,15 +131,15 @@ uint8_t wall_block(Dice& dice) {
     return uint8_t(kBlockWallFirst + dice.roll(8));
 }
 
-// One city block: the 12 x 12 cells between two road bands; a sidewalk ring
-// of one cell stays pavement.
+// One city block: the 11 x 11 cells between two roads; a sidewalk ring of
+// one cell stays pavement.
 void city_block(City& city, int x0, int y0, Dice& dice) {
-    const int inner = 10, ix = x0 + 1, iy = y0 + 1;
+    const int inner = kBlockCells - 2, ix = x0 + 1, iy = y0 + 1;
     switch (dice.roll(5)) {
     case 0: building(city, ix + 1, iy + 1, 8, 8, 3 + dice.roll(6), wall_block(dice)); break;
     case 1:
         for (int q = 0; q < 4; ++q)
-            building(city, ix + (q % 2) * 6, iy + (q / 2) * 6, 4, 4, 1 + dice.roll(5),
+            building(city, ix + (q % 2) * 5, iy + (q / 2) * 5, 4, 4, 1 + dice.roll(5),
                      wall_block(dice));
         break;
     case 2: compound(city, ix, iy, inner, 2 + dice.roll(3), wall_block(dice), dice); break;
@@ -110,27 +148,59 @@ void city_block(City& city, int x0, int y0, Dice& dice) {
     }
 }
 
+// Signals stand in the middle cell of crossings that all four roads meet;
+// its stop boxes lie on the first cells of the four lanes coming in.
 void lay_signals(City& city, Dice& dice) {
-    for (int y = 8; y < kCityRows - 1; y += kRoadPitch)
-        for (int x = 8; x < kCityColumns - 1; x += kRoadPitch)
-            if (dice.roll(3) == 0) {
-                // The signal stands on the crossing cell nearest the block's corner.
-                CityCell& c = city.at(x + 1, y + 1);
-                c.blocks[0] = kBlockSignalBase;
-                city.signals.push_back({x + 1, y + 1});
+    const std::vector<int> xs = road_centres(kCityColumns), ys = road_centres(kCityRows);
+    for (size_t j = 1; j + 1 < ys.size(); ++j)
+        for (size_t i = 1; i + 1 < xs.size(); ++i)
+            if (dice.roll(2) == 0) {
+                city.at(xs[i], ys[j]).blocks[0] = kBlockSignalBase;
+                city.signals.push_back({xs[i], ys[j]});
             }
 }
 
+// The type-2 line through one city block, made a park: rails along the
+// top row of its grass, a stop below their second cell and one on the
+// sidewalk beyond their east end.
+void lay_line(City& city, int x0, int y0) {
+    const int ix = x0 + 1, iy = y0 + 1;
+    park(city, ix, iy, kBlockCells - 2, false);
+    City::Line& line = city.line;
+    line.row         = iy;
+    line.west        = ix;
+    line.east        = ix + kBlockCells - 3;
+    for (int x = line.west; x <= line.east; ++x) {
+        CityCell& c = city.at(x, iy);
+        set_ground(c, CellUse::Track, kBlockGrass);
+        c.facing    = 64;
+        c.blocks[1] = kBlockTrack;
+    }
+    const auto [nx, ny] = line.stop_north();
+    const auto [wx, wy] = line.stop_west();
+    set_ground(city.at(nx, ny), CellUse::Pavement, kBlockStopNorth);
+    set_ground(city.at(wx, wy), CellUse::Pavement, kBlockStopWest);
+}
+
 } // namespace
+
+std::vector<int> road_centres(int cells) {
+    std::vector<int> centres;
+    for (int c = kFirstRoad; c + 2 < cells - 1; c += kRoadPitch)
+        centres.push_back(c);
+    return centres;
+}
 
 bool walkable(CellUse use) {
     switch (use) {
     case CellUse::Pavement:
     case CellUse::Road:
+    case CellUse::Median:
     case CellUse::Crossing:
     case CellUse::Grass:
     case CellUse::Floor:
-    case CellUse::Door: return true;
+    case CellUse::Door:
+    case CellUse::Track: return true;
     default: return false;
     }
 }
@@ -144,9 +214,12 @@ std::array<uint8_t, kForgeBlockKinds> forge_tile_kinds() {
     kinds[kBlockRoadNorth]  = 9;
     kinds[kBlockWater]      = 10;
     kinds[kBlockCrossing]   = 11;
+    kinds[kBlockMedian]     = 5;
     kinds[kBlockGrass]      = 5;
     kinds[kBlockFloor]      = 5;
     kinds[kBlockSignalBase] = 11;
+    kinds[kBlockStopWest]   = 5;
+    kinds[kBlockStopNorth]  = 5;
     for (int b = kBlockWallFirst; b <= kBlockWallLast; ++b)
         kinds[size_t(b)] = b % 2 ? 14 : 13;
     return kinds;
@@ -160,10 +233,25 @@ City make_city(int map_number) {
     for (CityCell& c : city.cells)
         set_ground(c, CellUse::Edge, kBlockGrass);
     lay_roads(city);
-    for (int y = 10; y + 12 <= kCityRows - 1; y += kRoadPitch)
-        for (int x = 10; x + 12 <= kCityColumns - 1; x += kRoadPitch)
-            city_block(city, x, y, dice);
+    // A city block fills the cells between two roads and two crossroads.
+    const std::vector<int> xs = road_centres(kCityColumns), ys = road_centres(kCityRows);
+    for (size_t j = 0; j + 1 < ys.size(); ++j)
+        for (size_t i = 0; i + 1 < xs.size(); ++i)
+            city_block(city, xs[i] + 2, ys[j] + 2, dice);
     lay_signals(city, dice);
+    // Mission 1 opens on the sidewalk north of map 1's road at row 78; the
+    // block across that road is open grass, so the first fight has room to
+    // be seen and walked into.
+    if (map_number == 1) {
+        park(city, 39, 81, kBlockCells - 2, false);
+        // Its compound's doorway in the north wall, out of the squad's
+        // lines of fire along the sidewalk.
+        CityCell& door = city.at(43, 67);
+        CityCell& wall = city.at(43, 75);
+        std::swap(door.use, wall.use);
+        std::swap(door.blocks, wall.blocks);
+    }
+    lay_line(city, xs[1] + 2, ys[1] + 2);
     return city;
 }
 

@@ -4,9 +4,11 @@
 
 #include "mission/items_carried.h"
 #include "mission/map.h"
+#include "mission/vehicles.h"
 #include "tools/forge/anims.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
@@ -112,22 +114,7 @@ int MissionBuilder::take_person_number() {
     return next_person_++;
 }
 
-namespace {
-// A parked vehicle starts on the live animation that its update would choose
-// for its type and direction (types with eight directions), at that
-// animation's first frame, so it shows from the first frame of the mission.
-void start_vehicle_animation(VehicleRecord& v, int type) {
-    static const uint16_t live_base[9] = {0, 400, 0, 0, 446, 518, 534, 470, 494};
-    if (type < 1 || type > 8 || live_base[type] == 0) return;
-    static const Bytes starts = forge_animation_files().starts;
-    const unsigned anim       = live_base[type] + (((v.facing + 16) >> 5) & 7);
-    if (2 * anim + 1 >= starts.size()) return;
-    v.anim  = UWORD(anim);
-    v.frame = UWORD(starts[2 * anim] | starts[2 * anim + 1] << 8);
-}
-} // namespace
-
-VehicleRecord* MissionBuilder::vehicle(int type, int cx, int cy) {
+VehicleRecord* MissionBuilder::vehicle(int type, int cx, int cy, UWORD pose) {
     if (next_vehicle_ >= kVehicleCount) throw std::runtime_error("forge: vehicle slots exhausted");
     VehicleRecord& v = mission_state.vehicles[next_vehicle_++];
     std::memset(&v, 0, sizeof v);
@@ -136,20 +123,67 @@ VehicleRecord* MissionBuilder::vehicle(int type, int cx, int cy) {
     v.state              = kVehicleTypeFirstState[type];
     v.facing             = cell.facing;
     v.heading            = cell.facing;
+    v.pose               = pose;
     v.anim               = kNoAnim;
     v.health             = 100;
     v.top_speed          = UBYTE(64 + 8 * dice_.roll(5));
-    // Parked on the lane's side of the cell, as lane drivers keep it.
-    SWORD x = SWORD(cx * 256 + 128), y = SWORD(cy * 256 + 128);
-    switch (cell.facing) {
-    case 0: x = SWORD(cx * 256 + 192); break;
-    case 64: y = SWORD(cy * 256 + 64); break;
-    case 128: x = SWORD(cx * 256 + 64); break;
-    default: y = SWORD(cy * 256 + 192); break;
+    SWORD x = centre(cx), y = centre(cy);
+    if (cell.use == CellUse::Road) {
+        // On the lane's side of the cell, as lane drivers keep it.
+        switch (cell.facing) {
+        case 0: x = SWORD(cx * 256 + 192); break;
+        case 64: y = SWORD(cy * 256 + 64); break;
+        case 128: x = SWORD(cx * 256 + 64); break;
+        default: y = SWORD(cy * 256 + 192); break;
+        }
     }
     link_thing(reinterpret_cast<Thing*>(&v), UWORD(x), UWORD(y), kGroundZ);
-    start_vehicle_animation(v, type);
+    // It starts on the picture its update chooses, so it shows from the
+    // mission's first frame.
+    static const Bytes starts = forge_animation_files().starts;
+    const UWORD anim          = vehicle_anim_for(&v);
+    if (anim != 0 && 2u * anim + 1 < starts.size()) {
+        v.anim  = anim;
+        v.frame = UWORD(starts[2u * anim] | starts[2u * anim + 1] << 8);
+    }
     return &v;
+}
+
+PersonRecord* MissionBuilder::driver(VehicleRecord* v, UBYTE class_bits) {
+    const UWORD body = class_bits & kClassPolice ? kBodyPolice : kBodyCivilian;
+    PersonRecord* p =
+        person(take_person_number(), class_bits, body, v->x, v->y, PERSON_FOLLOW_ORDERS);
+    p->flags16 |= kPersonHidden;
+    p->vehicle        = handle_of(v);
+    v->first_occupant = handle_of(p);
+    p->base_speed     = v->top_speed;
+    p->board_x        = v->x;
+    p->board_y        = v->y;
+    return p;
+}
+
+PersonRecord* MissionBuilder::passenger(VehicleRecord* v, UBYTE class_bits) {
+    const UWORD body   = class_bits & kClassPolice ? kBodyPolice : kBodyCivilian;
+    PersonRecord* p    = person(take_person_number(), class_bits, body, v->x, v->y, PERSON_RIDING);
+    PersonRecord* last = person_at(v->first_occupant);
+    while (last != nullptr && last->next_occupant != 0)
+        last = person_at(last->next_occupant);
+    if (last == nullptr) throw std::runtime_error("forge: a passenger needs a driver first");
+    last->next_occupant = handle_of(p);
+    p->vehicle          = handle_of(last);
+    p->order            = PERSON_RIDING;
+    p->flags16 |= kPersonHidden | kPersonBusy;
+    return p;
+}
+
+std::pair<int, int> MissionBuilder::far_lane_cell(int cx, int cy) {
+    for (int tries = 0; tries < 100000; ++tries) {
+        const int x = kEdgeMargin + dice_.roll(kCityColumns - 2 * kEdgeMargin);
+        const int y = kEdgeMargin + dice_.roll(kCityRows - 2 * kEdgeMargin);
+        if (city_.at(x, y).use == CellUse::Road && std::abs(x - cx) + std::abs(y - cy) >= 20)
+            return {x, y};
+    }
+    throw std::runtime_error("forge: no lane far enough for a route");
 }
 
 ObjectRecord* MissionBuilder::object(UBYTE state, SWORD x, SWORD y, UWORD pose, UBYTE facing,

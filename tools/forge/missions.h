@@ -46,7 +46,15 @@ class MissionBuilder {
     PersonRecord* person(int number, UBYTE class_bits, UWORD body, SWORD x, SWORD y, UBYTE state);
     ItemRecord* lying_item(UBYTE kind, SWORD x, SWORD y);
     ItemRecord* carried_item(PersonRecord* person, UBYTE kind);
-    VehicleRecord* vehicle(int type, int cx, int cy);
+    // A vehicle in a cell, facing along the cell's road: on a lane at the
+    // lane's side, elsewhere in the middle of the cell.
+    VehicleRecord* vehicle(int type, int cx, int cy, UWORD pose = 0);
+    // A person of `class_bits` at the wheel of the vehicle (hidden, driving
+    // at the vehicle's top speed), or aboard behind those already in it.
+    PersonRecord* driver(VehicleRecord* vehicle, UBYTE class_bits);
+    PersonRecord* passenger(VehicleRecord* vehicle, UBYTE class_bits);
+    // A lane cell at least 20 cells away (not taken: several may drive there).
+    std::pair<int, int> far_lane_cell(int cx, int cy);
     ObjectRecord* object(UBYTE state, SWORD x, SWORD y, UWORD pose, UBYTE facing, SWORD health);
     // The next person slot above the players' 64.
     int take_person_number();
@@ -64,6 +72,11 @@ class MissionBuilder {
     int next_vehicle_ = 0, next_object_ = 0, next_order_ = 1, next_person_ = 64;
 };
 
+// Where the local squad of mission 1 starts: on the pavement by a compound's
+// door, a road with a parked car and a crossing with a signal (map 1), so
+// that its opening view shows the traffic and the scenery at work.
+constexpr std::pair<int, int> kMissionOneSquadCell = {40, 76};
+
 // The parts of a mission, in the order they are built.
 void place_players(MissionBuilder& b);
 void place_people(MissionBuilder& b);
@@ -78,7 +91,7 @@ void place_lying_kinds(MissionBuilder& b);
 
 // Order-list operations (person_follow_orders).
 constexpr UBYTE kOrderWalk = 1, kOrderWait = 5, kOrderWaitForAgent = 8, kOrderWander = 9,
-                kOrderAirStrike = 12;
+                kOrderAtStop = 10, kOrderAirStrike = 12;
 // An order entry that walks to the centre of a cell.
 OrderEntry walk_order(int cx, int cy);
 OrderEntry wait_order(UWORD frames);

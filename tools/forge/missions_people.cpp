@@ -12,7 +12,9 @@ constexpr std::initializer_list<CellUse> kOpenGround = {CellUse::Pavement, CellU
 
 // A player's eight persons inside one cell: two rows of four.
 void player_persons(MissionBuilder& b, int player) {
-    const auto [cx, cy] = b.take_cell({CellUse::Pavement});
+    const bool first_start = b.mission() == 1 && player == 0;
+    const auto [cx, cy]    = first_start ? kMissionOneSquadCell : b.take_cell({CellUse::Pavement});
+    if (first_start) b.mark_taken(cx, cy);
     for (int i = 0; i < 8; ++i) {
         const SWORD x = SWORD(cx * 256 + 32 + 64 * (i % 4));
         const SWORD y = SWORD(cy * 256 + 64 + 128 * (i / 4));

@@ -1,17 +1,43 @@
-// The streets and scenery of a forged mission: parked vehicles on the lanes,
-// doors in the compounds' doorways, signals at crossings, props, and weapons
-// lying about; and the objectives with the things they name.
+// The streets and scenery of a forged mission: traffic driven by civilians
+// along the lanes, parked vehicles of every type in the roads' middle cells,
+// doors in the compounds' doorways, signals at crossings, gates by the roads,
+// props, and weapons lying about; and the objectives with the things they
+// name.
 #include "tools/forge/anims.h"
 #include "tools/forge/missions.h"
 
 namespace {
 
-constexpr int kVehicleTypes[] = {1, 4, 5, 7, 8};
-
+// Parked: every type (type 3 in its three poses); none stands on a lane,
+// where it would stop all behind it for good.
 void parked_vehicles(MissionBuilder& b, int count) {
     for (int i = 0; i < count; ++i) {
+        const auto [cx, cy] = b.take_cell({CellUse::Median});
+        b.vehicle(1 + i % 8, cx, cy, UWORD(i / 8 % 3));
+    }
+}
+
+// A driver's round: three far lane cells across the city, again and again.
+void give_route(MissionBuilder& b, PersonRecord* d, int cx, int cy) {
+    OrderEntry stops[3];
+    for (OrderEntry& e : stops) {
+        const auto [tx, ty] = b.far_lane_cell(cx, cy);
+        e                   = walk_order(tx, ty);
+    }
+    d->first_order = d->current_order = b.orders({stops[0], stops[1], stops[2]});
+}
+
+// Cars on the lanes, each with a civilian at the wheel driving to far lane
+// cells and back; some carry a passenger, a police car two officers.
+void traffic(MissionBuilder& b, int count) {
+    static constexpr int kDrivenTypes[] = {1, 4, 5, 7, 8};
+    for (int i = 0; i < count; ++i) {
         const auto [cx, cy] = b.take_cell({CellUse::Road});
-        b.vehicle(kVehicleTypes[i % 5], cx, cy);
+        VehicleRecord* v    = b.vehicle(kDrivenTypes[i % 5], cx, cy);
+        const bool police   = i % 4 == 3;
+        PersonRecord* d     = b.driver(v, police ? kClassPolice : kClassCivilian);
+        if (police || i % 3 == 0) b.passenger(v, police ? kClassPolice : kClassCivilian);
+        give_route(b, d, cx, cy);
     }
 }
 
@@ -31,18 +57,53 @@ void doors_and_signals(MissionBuilder& b) {
     }
 }
 
+// Props of every behaving state: burning, breaking, burning by pose,
+// mending, animated, and coming and going.
 void props(MissionBuilder& b, int count) {
     struct Prop {
         UBYTE state;
         SWORD health;
+        UWORD pose; // the pose of 22, the base animation of 10 and 31
     };
-    static constexpr Prop kProps[] = {
-        {OBJECT_PROP, 100}, {OBJECT_BREAKABLE, 0}, {OBJECT_STILL, 0}, {22, 100}, {26, 50}, {19, 0}};
+    static constexpr Prop kProps[] = {{OBJECT_PROP, 100, 0},
+                                      {OBJECT_BREAKABLE, 0, 0},
+                                      {OBJECT_STILL, 0, 0},
+                                      {22, 100, 0},
+                                      {26, 50, 0},
+                                      {19, 0, 0},
+                                      {22, 100, 1},
+                                      {22, 100, 2},
+                                      {22, 100, 3},
+                                      {9, 0, 0},
+                                      {10, 0, 618},
+                                      {31, 0, 1044},
+                                      {32, 0, 0},
+                                      {32, 0, 0}};
+    constexpr int kKinds           = int(sizeof kProps / sizeof kProps[0]);
     for (int i = 0; i < count; ++i) {
         const auto [cx, cy] = b.take_cell({CellUse::Pavement, CellUse::Grass});
-        const Prop& p       = kProps[i % 6];
-        b.object(p.state, MissionBuilder::centre(cx), MissionBuilder::centre(cy), 0,
+        const Prop& p       = kProps[i % kKinds];
+        b.object(p.state, MissionBuilder::centre(cx), MissionBuilder::centre(cy), p.pose,
                  UBYTE(b.dice().roll(2) * 64), p.health);
+    }
+}
+
+// Gates on the pavement beside a lane, across the way along the road: the
+// traffic that passes opens them.
+void gates(MissionBuilder& b, int count) {
+    const City& city = b.city();
+    for (int i = 0; i < count; ++i) {
+        for (int tries = 0; tries < 1000; ++tries) {
+            const auto [cx, cy]  = b.take_cell({CellUse::Pavement});
+            const CityCell* lane = nullptr;
+            for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}})
+                if (city.at(cx + dx, cy + dy).use == CellUse::Road)
+                    lane = &city.at(cx + dx, cy + dy);
+            if (lane == nullptr) continue;
+            b.object(OBJECT_GATE_CLOSED, MissionBuilder::centre(cx), MissionBuilder::centre(cy), 0,
+                     lane->facing, 40);
+            break;
+        }
     }
 }
 
@@ -97,18 +158,72 @@ PersonRecord* target_person(MissionBuilder& b, UBYTE class_bits, UWORD body) {
 }
 
 VehicleRecord* target_vehicle(MissionBuilder& b, int type) {
-    const auto [cx, cy] = b.take_cell({CellUse::Road});
+    const auto [cx, cy] = b.take_cell({CellUse::Median});
     return b.vehicle(type, cx, cy);
+}
+
+// Mission 1's opening view (map 1, the squad at (40, 76) on the sidewalk):
+// a parked car in the road's middle at (42, 78), and a car coming in on
+// each lane of the
+// signalled crossing centred at (36, 78), west of the squad. The squad's
+// own column southward and the sidewalk beyond the road (rows 80..) hold
+// none of them.
+void opening_view(MissionBuilder& b) {
+    if (b.mission() != 1) return;
+    b.mark_taken(42, 78);
+    b.vehicle(1, 42, 78);
+    struct Incoming {
+        int cx, cy;
+    };
+    static constexpr Incoming kIncoming[] = {{37, 81}, {40, 77}, {35, 74}, {33, 79}};
+    for (const Incoming& in : kIncoming) {
+        b.mark_taken(in.cx, in.cy);
+        VehicleRecord* v = b.vehicle(1, in.cx, in.cy);
+        give_route(b, b.driver(v, kClassCivilian), in.cx, in.cy);
+    }
+}
+
+// The type-2 line: an engine at the rails' west end with a carriage coupled
+// behind it (+x), its driver shuttling so that the carriage halts in front
+// of each stop in turn and waits there; a rider on each stop. Network games
+// have no line running.
+void train(MissionBuilder& b) {
+    const City::Line& line = b.city().line;
+    if (network_mission(b.mission())) return;
+    VehicleRecord* engine   = b.vehicle(2, line.west, line.row);
+    VehicleRecord* carriage = b.vehicle(2, line.west + 1, line.row);
+    carriage->parent        = handle_of(engine);
+    carriage->offset_x      = 256;
+    PersonRecord* d         = b.driver(engine, kClassCivilian);
+    const OrderEntry at_stop{0, 0, 0, 0, 0, kOrderAtStop};
+    d->first_order = d->current_order = b.orders(
+        {at_stop, walk_order(line.east - 1, line.row), at_stop, walk_order(line.west, line.row)});
+    // Wanderers on a stop turn to the rails and wait for a ride.
+    for (const auto& [cell, facing] :
+         {std::pair{line.stop_north(), UBYTE(128)}, std::pair{line.stop_west(), UBYTE(192)}}) {
+        PersonRecord* p = b.person(b.take_person_number(), kClassCivilian, kBodyCivilian,
+                                   MissionBuilder::centre(cell.first),
+                                   MissionBuilder::centre(cell.second), PERSON_WANDER);
+        p->facing       = facing;
+        p->flags16 |= kPersonWanderer;
+    }
 }
 
 } // namespace
 
 void place_traffic_and_scenery(MissionBuilder& b) {
+    // The line's stops stay clear for those who wait there.
+    for (const auto& [x, y] : {b.city().line.stop_north(), b.city().line.stop_west()})
+        b.mark_taken(x, y);
     doors_and_signals(b);
     barriers(b);
-    parked_vehicles(b, 8 + b.mission() % 5);
-    props(b, 12);
+    opening_view(b);
+    traffic(b, 10 + b.mission() % 5);
+    parked_vehicles(b, 10 + b.mission() % 5);
+    props(b, 16);
+    gates(b, 3);
     lying_weapons(b, 4);
+    train(b);
 }
 
 void set_objectives(MissionBuilder& b) {
