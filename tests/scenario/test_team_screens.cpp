@@ -1,0 +1,61 @@
+// Team selection played through the game program itself: a mod and a weapon
+// bought in the shop, the weapon carried with the right button to another
+// agent, and the screen left; the program runs in this process, headless,
+// so that the roster can be read after it ends.
+#include "frontend/campaign.h"
+#include "mission/item.h"
+#include "tests/support/main_in_process.h"
+#include "tests/support/mission_road.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string click(int t, int x, int y, const char* button = "left") {
+    return std::to_string(t) + " mouse " + std::to_string(x) + " " + std::to_string(y) + "\n" +
+           std::to_string(t + 2) + " button " + button + " down\n" + std::to_string(t + 4) +
+           " button " + button + " up\n";
+}
+
+std::string key(int t, const char* scan) {
+    return std::to_string(t) + " key " + scan + " down\n" + std::to_string(t + 2) + " key " + scan +
+           " up\n";
+}
+
+TEST(TeamScreen, TheShopSellsAModAndAWeaponThatIsThenCarriedToAnotherAgent) {
+    WorldCopy world{"team"};
+    const std::string why = world.make();
+    ASSERT_TRUE(why.empty()) << why;
+    const fs::path previous = fs::current_path();
+    const std::string shop  = (world.root() / "shop.png").string();
+    const std::string moved = (world.root() / "moved.png").string();
+    // MODS, LEGS V1 (the first row), PURCHASE; EQUIP, the UZI (the fourth
+    // row), PURCHASE; the UZI (slot 1) dragged onto the second panel; Esc; F10.
+    const std::string script =
+        key(10, "3d") + click(30, 560, 118) + click(50, 560, 330) + key(70, "3e") +
+        click(90, 560, 154) + click(110, 560, 330) + "130 shot " + shop + "\n" +
+        "140 mouse 402 324\n142 button right down\n150 mouse 110 120\n160 button right up\n" +
+        "180 shot " + moved + "\n" + key(200, "01") + "400 key 44 down\n";
+    const int code = run_main_in_process(world, through_team_road(script));
+    fs::current_path(previous);
+    EXPECT_EQ(+code, 0);
+    const PlayerRecord& rec = players[0];
+    const SLONG legs_v1     = initial_mod_research[0].price;
+    const SLONG uzi         = initial_weapon_research[WEAPON_UZI - 1].price;
+    EXPECT_EQ(+rec.cash, 250000 - legs_v1 - uzi);
+    const AgentSlot& first  = rec.agents[team_slots[0]];
+    const AgentSlot& second = rec.agents[team_slots[1]];
+    EXPECT_EQ(+first.mods, 0x1FFB);
+    EXPECT_EQ(+first.weapons[1].kind, 0);
+    EXPECT_EQ(+second.weapons[1].kind, WEAPON_UZI);
+    EXPECT_EQ(+second.weapons[1].ammo, max_ammo[WEAPON_UZI]);
+    EXPECT_TRUE(fs::exists(shop));
+    EXPECT_TRUE(fs::exists(moved));
+}
+
+} // namespace
