@@ -80,7 +80,7 @@ bool hand_in(AgentSlot& agent, int slot) {
     if (k == 0 || k > kWeaponResearchCount) return false;
     WeaponResearch& w = weapon_research[k - 1];
     if ((w.state != kResearchLocked && w.state != kResearchOpen) || w.price >= 0) return false;
-    w.price               = -w.price;
+    w.price               = w.price == INT32_MIN ? INT32_MAX : -w.price; // a saved price may be any
     w.state               = kResearchOpen;
     w.category            = 0;
     const bool to_project = research_project.type == 2 && research_project.index == k - 1;

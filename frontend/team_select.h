@@ -40,6 +40,10 @@ UBYTE reload_weapon(UBYTE p, int i);
 void add_cash(SLONG amount);
 
 // ---- The screen ----------------------------------------------------------------
+// The screen's buttons, ended by id 24; a click in the gap between the agent
+// panels counts as id 23.
+struct ScreenButton;
+extern const ScreenButton* team_buttons;
 constexpr UBYTE kTabTeam = 0, kTabMods = 1, kTabEquip = 2;
 constexpr UBYTE kTeamNoResult = 255;
 
