@@ -1,9 +1,12 @@
-// Team selection played through the game program itself: a mod and a weapon
-// bought in the shop, the weapon carried with the right button to another
-// agent, and the screen left; the program runs in this process, headless,
-// so that the roster can be read after it ends.
+// The screens around a mission played through the game program itself: a
+// mod and a weapon bought in team selection's shop, the weapon carried with
+// the right button to another agent, the mission started and left with Esc,
+// and its debriefing; the program runs in this process, headless, so that
+// the roster can be read after it ends.
 #include "frontend/campaign.h"
+#include "frontend/mission_clock.h"
 #include "mission/item.h"
+#include "mission/statistics.h"
 #include "tests/support/main_in_process.h"
 #include "tests/support/mission_road.h"
 
@@ -27,23 +30,26 @@ std::string key(int t, const char* scan) {
            " up\n";
 }
 
-TEST(TeamScreen, TheShopSellsAModAndAWeaponThatIsThenCarriedToAnotherAgent) {
+TEST(TeamScreen, TheShopThenAMissionLeftWithEscAndItsDebriefing) {
     WorldCopy world{"team"};
     const std::string why = world.make();
     ASSERT_TRUE(why.empty()) << why;
     const fs::path previous = fs::current_path();
     const std::string shop  = (world.root() / "shop.png").string();
     const std::string moved = (world.root() / "moved.png").string();
+    const std::string brief = (world.root() / "debrief.png").string();
     // MODS, LEGS V1 (the first row), PURCHASE; EQUIP, the UZI (the fourth
-    // row), PURCHASE; the UZI (slot 1) dragged onto the second panel; Esc; F10.
+    // row), PURCHASE; the UZI (slot 1) dragged onto the second panel; ACCEPT;
+    // Esc in the mission; the debriefing; its ACCEPT; then the program ends.
     const std::string script =
         key(10, "3d") + click(30, 560, 118) + click(50, 560, 330) + key(70, "3e") +
         click(90, 560, 154) + click(110, 560, 330) + "130 shot " + shop + "\n" +
         "140 mouse 402 324\n142 button right down\n150 mouse 110 120\n160 button right up\n" +
-        "180 shot " + moved + "\n" + key(200, "01") + "400 key 44 down\n";
+        "180 shot " + moved + "\n" + key(200, "1c") + "210 mouse 320 200\n" + key(360, "01") +
+        "760 shot " + brief + "\n" + key(860, "1c") + "1000 key 44 down\n";
     const int code = run_main_in_process(world, through_team_road(script));
     fs::current_path(previous);
-    EXPECT_EQ(+code, 0);
+    EXPECT_EQ(code, 0);
     const PlayerRecord& rec = players[0];
     const SLONG legs_v1     = initial_mod_research[0].price;
     const SLONG uzi         = initial_weapon_research[WEAPON_UZI - 1].price;
@@ -54,8 +60,11 @@ TEST(TeamScreen, TheShopSellsAModAndAWeaponThatIsThenCarriedToAnotherAgent) {
     EXPECT_EQ(+first.weapons[1].kind, 0);
     EXPECT_EQ(+second.weapons[1].kind, WEAPON_UZI);
     EXPECT_EQ(+second.weapons[1].ammo, max_ammo[WEAPON_UZI]);
-    EXPECT_TRUE(fs::exists(shop));
-    EXPECT_TRUE(fs::exists(moved));
+    // Left with Esc: withdrawn, and the time of day back in screen units.
+    EXPECT_EQ(mission_flags & kMissionWithdrawn, kMissionWithdrawn);
+    EXPECT_EQ(+clock_in_mission_units, 0);
+    for (const std::string& shot : {shop, moved, brief})
+        EXPECT_TRUE(fs::exists(shot)) << shot;
 }
 
 } // namespace
