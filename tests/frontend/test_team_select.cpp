@@ -336,4 +336,23 @@ TEST_F(TeamSelect, HotKeysSelectPanelsTabsAndResearch) {
     EXPECT_EQ(+s.result, SCREEN_RESEARCH);
 }
 
+TEST_F(TeamSelect, ANetworkGameSwapsInItsOwnRosterAndResearchOnce) {
+    players[0].cash                = 11;
+    players[8].cash                = 88;
+    weapon_research[0].state       = kResearchAvailable;
+    weapon_research_stash[0].state = kResearchLocked;
+    research_project_stash.funding = 5;
+    network_game                   = 1;
+    team_select_enter(s);
+    EXPECT_EQ(+players[0].cash, 88);
+    EXPECT_EQ(+players[8].cash, 11);
+    EXPECT_EQ(+weapon_research[0].state, kResearchLocked);
+    EXPECT_EQ(+research_project.funding, 5);
+    EXPECT_EQ(+stash_state, 1);
+    team_select_enter(s); // already swapped: nothing more
+    EXPECT_EQ(+players[0].cash, 88);
+    network_game = 0;
+    EXPECT_EQ(+active_agents, 4);
+}
+
 } // namespace
