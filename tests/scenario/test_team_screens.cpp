@@ -1,4 +1,5 @@
-// The screens around a mission played through the game program itself: a
+// The screens around a mission played through the game program itself:
+// company setup from the main menu; a
 // mod and a weapon bought in team selection's shop, the weapon carried with
 // the right button to another agent, the mission started and left with Esc,
 // and its debriefing; the program runs in this process, headless, so that
@@ -65,6 +66,29 @@ TEST(TeamScreen, TheShopThenAMissionLeftWithEscAndItsDebriefing) {
     EXPECT_EQ(+clock_in_mission_units, 0);
     for (const std::string& shot : {shop, moved, brief})
         EXPECT_TRUE(fs::exists(shot)) << shot;
+}
+
+TEST(CompanyScreen, ANewColourLogoAndNameAreTakenOnAccept) {
+    WorldCopy world{"company"};
+    const std::string why = world.make();
+    ASSERT_TRUE(why.empty()) << why;
+    const fs::path previous = fs::current_path();
+    // From the main menu F1; COLOUR AND LOGO, colour + twice, logo +, OK;
+    // COMPANY NAME, "ACME", Enter; Enter accepts; F10 at the menu.
+    const std::string script = "100 key 39 down\n110 key 39 up\n" + key(300, "3b") +
+                               click(460, 400, 75) + click(470, 450, 60) + click(480, 450, 60) +
+                               click(490, 450, 100) + click(510, 350, 130) + click(520, 400, 100) +
+                               key(530, "1e") + key(534, "2e") + key(538, "32") + key(542, "12") +
+                               key(570, "1c") + key(600, "1c") + "750 key 44 down\n";
+    const int code = run_main_in_process(world, script);
+    fs::current_path(previous);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(+players[0].colour, 2);
+    EXPECT_EQ(+players[0].logo, 1);
+    EXPECT_STREQ(players[0].company_name, "ACME");
+    EXPECT_EQ(+players[2].colour, 0); // the colour's former holder has the old one
+    EXPECT_EQ(+players[8].colour, 2);
+    EXPECT_STREQ(players[8].company_name, "ACME");
 }
 
 } // namespace
