@@ -1,9 +1,9 @@
 // The screens around a mission played through the game program itself:
-// company setup from the main menu; a
-// mod and a weapon bought in team selection's shop, the weapon carried with
-// the right button to another agent, the mission started and left with Esc,
-// and its debriefing; the program runs in this process, headless, so that
-// the roster can be read after it ends.
+// company setup from the main menu; and a mod and a weapon bought in team
+// selection's shop, the weapon carried with the right button to another
+// agent, the mission started and left with Esc, and its debriefing. The
+// program runs in this process, headless, so that the records can be read
+// after it ends.
 #include "frontend/campaign.h"
 #include "frontend/mission_clock.h"
 #include "mission/item.h"
