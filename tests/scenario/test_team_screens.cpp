@@ -46,8 +46,8 @@ TEST(TeamScreen, TheShopThenAMissionLeftWithEscAndItsDebriefing) {
         key(10, "3d") + click(30, 560, 118) + click(50, 560, 330) + key(70, "3e") +
         click(90, 560, 154) + click(110, 560, 330) + "130 shot " + shop + "\n" +
         "140 mouse 402 324\n142 button right down\n150 mouse 110 120\n160 button right up\n" +
-        "180 shot " + moved + "\n" + key(200, "1c") + "210 mouse 320 200\n" + key(360, "01") +
-        "760 shot " + brief + "\n" + key(860, "1c") + "1000 key 44 down\n";
+        "180 shot " + moved + "\n" + key(200, "1c") + "210 mouse 320 200\n" + key(330, "01") +
+        "600 shot " + brief + "\n" + key(620, "1c") + "680 key 44 down\n";
     const int code = run_main_in_process(world, through_team_road(script));
     fs::current_path(previous);
     EXPECT_EQ(code, 0);
