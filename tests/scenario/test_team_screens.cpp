@@ -14,11 +14,36 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// The mission road as far as team selection: its events before the last
+// Enter (team selection's ACCEPT), and the tick of that Enter, by which the
+// screen is shown.
+MissionRoad team_road() {
+    const MissionRoad road = mission_road();
+    const size_t accept    = road.events.rfind(" key 1c down");
+    const size_t line      = road.events.rfind('\n', accept) + 1;
+    return {road.events.substr(0, line), std::stoi(road.events.substr(line))};
+}
+
+// `script`, whose times count from team selection's first frame, behind the
+// road to it.
+std::string through_team_road(const std::string& script) {
+    const MissionRoad road = team_road();
+    std::istringstream in(script);
+    std::string out = road.events, line;
+    while (std::getline(in, line)) {
+        const size_t end = line.find(' ');
+        out +=
+            std::to_string(std::stoi(line.substr(0, end)) + road.arrival) + line.substr(end) + "\n";
+    }
+    return out;
+}
 
 std::string click(int t, int x, int y, const char* button = "left") {
     return std::to_string(t) + " mouse " + std::to_string(x) + " " + std::to_string(y) + "\n" +

@@ -18,43 +18,26 @@ struct MissionRoad {
     int arrival = 0;    // the tick by which the mission's first frame is shown
 };
 
-// From the title through the menus, as far as team selection (team_road) or
-// into the mission (mission_road): a key ends the title, F2 (BEGIN MISSION)
+// From the title through the menus: a key ends the title, F2 (BEGIN MISSION)
 // opens the world map, Enter takes its briefing (mission 1), Enter accepts
 // the briefing and Enter accepts the team; the pointer then rests in the
 // middle of the screen, away from the edges that scroll the view. Each key
 // comes well after the animations before its screen, and a screen takes a
 // key only once.
-inline MissionRoad team_road() {
-    return {"100 key 39 down\n110 key 39 up\n"  // the title
-            "300 key 3c down\n310 key 3c up\n"  // main menu: F2
-            "450 key 1c down\n460 key 1c up\n"  // world map: BRIEF
-            "600 key 1c down\n610 key 1c up\n", // briefing: ACCEPT
-            740};
-}
-
 inline MissionRoad mission_road() {
-    return {team_road().events + "750 key 1c down\n760 key 1c up\n" // team: ACCEPT
-                                 "770 mouse 320 200\n",             // the pointer to the middle
+    return {"100 key 39 down\n110 key 39 up\n" // the title
+            "300 key 3c down\n310 key 3c up\n" // main menu: F2
+            "450 key 1c down\n460 key 1c up\n" // world map: BRIEF
+            "600 key 1c down\n610 key 1c up\n" // briefing: ACCEPT
+            "750 key 1c down\n760 key 1c up\n" // team: ACCEPT
+            "770 mouse 320 200\n",             // the pointer to the middle
             kMissionRoadArrival};
-}
-
-// `script` with times from `road`'s arrival, behind the road's own events.
-inline std::string through_road(const MissionRoad& road, const std::string& script);
-
-// Team selection's first frame is shown by the team road's arrival; scripts
-// for the team screen count from there.
-inline std::string through_team_road(const std::string& script) {
-    return through_road(team_road(), script);
 }
 
 // The road followed by `script`, whose times count from the mission's start;
 // comments and blank lines pass unchanged.
 inline std::string through_mission_road(const std::string& script) {
-    return through_road(mission_road(), script);
-}
-
-inline std::string through_road(const MissionRoad& road, const std::string& script) {
+    const MissionRoad road = mission_road();
     std::istringstream in(script);
     std::string out = road.events, line;
     while (std::getline(in, line)) {
