@@ -1,7 +1,6 @@
 // Save games of edition A: capture, check and apply of the campaign blocks,
 // and the slot files written by rename over the old one.
 #include "frontend/save_game.h"
-#include "frontend/mission_clock.h"
 
 #include "frontend/text_table.h"
 #include "library/files.h"
@@ -234,7 +233,6 @@ bool load_game(int slot) {
         return false;
     }
     apply_save_game(save);
-    clear_mission_units();
     return true;
 }
 
