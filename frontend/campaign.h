@@ -137,6 +137,9 @@ UBYTE new_agent_name();
 
 #if !KALV_EDITION_B
 void new_game();
+// A network game lost with no agent left: the live network roster (record 0)
+// starts afresh as a new game's network roster; the stashed campaign stays.
+void restart_network_roster();
 void give_starting_regions();
 void check_cheat_codes();
 

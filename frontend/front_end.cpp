@@ -5,6 +5,7 @@
 
 #include "frontend/campaign.h"
 #include "frontend/load_tables.h"
+#include "frontend/mission_clock.h"
 #include "frontend/screens.h"
 #include "frontend/text_table.h"
 #include "frontend/widgets.h"
@@ -60,12 +61,7 @@ bool samples_loaded = false;
 void load_front_end() {
     files_loaded = true; // a partly loaded table is freed on the way out too
     LoadAllData(front_end_files);
-    if (effects_available && sample_data == nullptr) {
-        samples_loaded = true;
-        LoadAllData(front_end_sample_files);
-        ReportDamagedSamples(front_end_sample_files);
-        PrepareSampleBank();
-    }
+    load_front_end_samples();
     MouseSwap = 1;
     MouseOldW = 0;
     relocate_and_double(front_sprites, front_sprites_end, front_sprite_data);
@@ -196,6 +192,14 @@ UBYTE leave_front_end(UBYTE screen) {
 
 } // namespace
 
+void load_front_end_samples() {
+    if (!effects_available || sample_data != nullptr) return;
+    samples_loaded = true;
+    LoadAllData(front_end_sample_files);
+    ReportDamagedSamples(front_end_sample_files);
+    PrepareSampleBank();
+}
+
 void free_front_end_files() {
     if (files_loaded) FreeAllData(front_end_files);
     if (samples_loaded) FreeAllData(front_end_sample_files);
@@ -206,7 +210,10 @@ UBYTE run_front_end() {
     load_front_end();
     use_front_layout();
     UBYTE screen = play_entry();
-    LeftButton   = 0;
+    // A mission that ends anywhere but in the debriefing (a game over, F10)
+    // still hands the time of day back in screen units.
+    if (screen != SCREEN_DEBRIEF) clock_to_screen_units();
+    LeftButton = 0;
     open_screen(screen);
     MouseSwap = 0;
     while (screen != SCREEN_QUIT && screen != SCREEN_START_MISSION) {

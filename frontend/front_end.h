@@ -41,6 +41,8 @@ UBYTE run_front_end();
 // Frees what the front end has loaded (its files, and its sample bank when it
 // loaded one); the way out after a fatal error calls it too.
 void free_front_end_files();
+// The front end's sample bank, unless a bank is loaded; freed with the files.
+void load_front_end_samples();
 
 // ---- Screen plumbing ----------------------------------------------------------
 void open_screen(UBYTE n);

@@ -2,6 +2,7 @@
 // The selected slot stays selected from one visit to the next.
 #include "frontend/campaign.h"
 #include "frontend/front_end.h"
+#include "frontend/mission_clock.h"
 #include "frontend/save_game.h"
 #include "frontend/screens.h"
 #include "frontend/text_table.h"
@@ -100,9 +101,10 @@ UBYTE FN_load_save() {
         } else if (id == kMenuId) {
             done = true;
         } else if ((id == kLoadId || id == kSaveId) && selected_save_slot < kSaveSlots) {
-            if (id == kLoadId)
-                load_game(selected_save_slot);
-            else
+            if (id == kLoadId) {
+                // A loaded campaign's time of day is in screen units.
+                if (load_game(selected_save_slot)) clear_mission_units();
+            } else
                 save_game(save_names[selected_save_slot], selected_save_slot);
             done = true;
         }

@@ -2,6 +2,7 @@
 // regions, and the research records of the live and the stashed set.
 // Edition B starts its campaign its own way.
 #include "frontend/campaign.h"
+#include "frontend/mission_clock.h"
 
 #if !KALV_EDITION_B
 
@@ -144,6 +145,15 @@ void new_game() {
     new_regions();
     new_research();
     give_starting_regions();
+    clear_mission_units();
+}
+
+void restart_network_roster() {
+    const PlayerRecord stashed = players[kCorporations];
+    std::memset(&players[kCorporations], 0, sizeof(PlayerRecord));
+    new_player_record(kCorporations);
+    players[0]             = players[kCorporations];
+    players[kCorporations] = stashed;
 }
 
 #endif
