@@ -182,6 +182,10 @@ constexpr CommandAction kSingleActions[kSquadForm] = {
 
 } // namespace
 
+CommandAction single_action(UBYTE code) {
+    return code < kSquadForm ? kSingleActions[code] : nullptr;
+}
+
 // ---- Persons of a command ------------------------------------------------------------
 
 PersonRecord* team_person(int p, int i) {
@@ -339,6 +343,13 @@ UBYTE can_take_order(const PersonRecord* person) {
     return kTakesOrders[person->state];
 }
 
+// Edition B runs its own turn records.
+#if !KALV_EDITION_B
+
+CommandRecord& order_record(int p) {
+    return command_records[p & 7];
+}
+
 void execute_command(int p) {
     if (p < 0 || p >= kCommandPlayers) return;
     const CommandRecord c = command_records[p];
@@ -364,3 +375,5 @@ void execute_network_commands() {
     for (int p = 0; p < kCommandPlayers; ++p)
         execute_command(p);
 }
+
+#endif
