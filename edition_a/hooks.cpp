@@ -6,6 +6,7 @@
 #include "mission/ai.h"
 #include "mission/command.h"
 #include "mission/mission_files.h"
+#include "network/session.h"
 
 namespace {
 
@@ -22,4 +23,4 @@ void run_commands() {
 
 } // namespace
 
-const EditionHooks edition_hooks = {new_game, setup_players, run_commands, false};
+const EditionHooks edition_hooks = {new_game, setup_players, run_commands, false, net_is_available};

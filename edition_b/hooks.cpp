@@ -16,6 +16,10 @@ void run_commands() {
     update_computer_players();
 }
 
+UBYTE no_network_game() {
+    return 0;
+}
+
 } // namespace
 
-const EditionHooks edition_hooks = {new_game, setup_players, run_commands, true};
+const EditionHooks edition_hooks = {new_game, setup_players, run_commands, true, no_network_game};

@@ -49,19 +49,6 @@ void followers_fire_on_foot_or_not(const PersonRecord* a, SWORD x, SWORD y, SWOR
         if (q->type == THING_PERSON && q->leader == self) fire_at_point(q, x, y, z);
 }
 
-// The mission loads inside the executor, at the first frame's commands.
-void start_mission(int p, const CommandRecord&) {
-    load_mission("data/game01.dat", mission_number);
-    deploy_team(p, kDeployClass);
-    if (p == local_player) setup_mission_screen();
-}
-
-// Only the local player can leave; it ends the mission as withdrawn.
-void leave_mission(int p, const CommandRecord&) {
-    if (p == local_player)
-        mission_flags = UBYTE((mission_flags | kMissionWithdrawn) & ~kMissionRunning);
-}
-
 void use_weapon(int p, const CommandRecord& c) {
     PersonRecord* a = selected_agent(p);
     if (a == nullptr) return;
@@ -102,6 +89,19 @@ CommandAction action_of(UBYTE code) {
 }
 
 } // namespace
+
+// The mission loads inside the executor, at the first frame's commands.
+void start_mission(int p, const CommandRecord&) {
+    load_mission("data/game01.dat", mission_number);
+    deploy_team(p, kDeployClass);
+    if (p == local_player) setup_mission_screen();
+}
+
+// Only the local player can leave; it ends the mission as withdrawn.
+void leave_mission(int p, const CommandRecord&) {
+    if (p == local_player)
+        mission_flags = UBYTE((mission_flags | kMissionWithdrawn) & ~kMissionRunning);
+}
 
 TurnRecord& order_record(int p) {
     return turn_records[p & 7];

@@ -18,7 +18,9 @@
 #include "mission/state.h"
 #include "mission/view.h"
 #include "mission/weapons.h"
+#if !KALV_EDITION_B // edition B is built without the network layer
 #include "network/session.h"
+#endif
 
 CommandRecord command_records[kCommandPlayers];
 UBYTE air_raid_state = 0;
