@@ -159,7 +159,8 @@ UBYTE FN_brief(char* text, SpriteTable sprites) {
     bool show_others = false;
     int result       = -1;
     for (UWORD frame = 0; result < 0; ++frame) {
-        if (tick_campaign_clock(kBriefDayTicks) == 1) close_research();
+        if (tick_campaign_clock(kBriefDayTicks) == 1 && research_project.status == kProjectDone)
+            close_research();
         restore_work_screen();
         draw_accept_button();
         draw_menu_button();

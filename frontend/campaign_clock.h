@@ -1,6 +1,9 @@
-// The player's switches of the campaign clock that a mission reads: the game
-// speed and the scanner's pulse sound. Both are set back at every mission
-// start and keep their values on the screens.
+// The campaign clock and its switches. The clock advances once a frame on the
+// screens (4032 ticks a day) and in missions (1008): it reads the function
+// keys, paces single-player frames, runs the research hour and, in single
+// player, the day's region steps. The game speed and the scanner's pulse
+// sound are set back at every mission start and keep their values on the
+// screens.
 #pragma once
 
 #include "kalv/types.h"
@@ -8,5 +11,23 @@
 // The least number of timer ticks a single-player frame takes, 0..12.
 extern ULONG frame_pace;
 constexpr ULONG kMissionFramePace = 7;
+constexpr ULONG kMaxFramePace     = 12;
+constexpr ULONG kMinWaitingPace   = 3; // a slower pace than 3 never waits
 // The scanner's pulse sound: 1 on, 0 silent (F5).
 extern UBYTE scanner_switch;
+// The hour of day the clock saw last.
+extern UBYTE campaign_hour;
+
+// Clock ticks a day on the screens and in missions.
+constexpr ULONG kScreenDayTicks  = 4032;
+constexpr ULONG kMissionDayTicks = 1008;
+constexpr ULONG kScreenHourTicks = kScreenDayTicks / 24;
+constexpr UWORD kDaysInYear      = 365;
+
+// The function keys of the clock, by scan code: F1 effects, F2 music, F3
+// faster, F4 slower, F5 the scanner's pulse.
+constexpr UBYTE kKeyF1 = 0x3B, kKeyF5 = 0x3F;
+
+// The text of the date as print_date shows it, for the local player's clock
+// in screen units.
+void format_date(char* buffer, int size);

@@ -1,5 +1,7 @@
 // Research records: one per weapon and per modification, and the project
 // under way. All three are saved whole, so their layouts are file formats.
+// A project is paid and advanced by the game hour; it is complete at 2400
+// points.
 #pragma once
 
 #include "kalv/types.h"
@@ -81,3 +83,26 @@ constexpr UBYTE kProjectRunning = 0;
 constexpr UBYTE kProjectDone    = 1;
 constexpr UBYTE kProjectIdle    = 2;
 constexpr UBYTE kProjectNoMoney = 3;
+
+constexpr int kFundingLevels = 10;
+constexpr SLONG kUnfunded    = -1;
+// An hour at funding level L costs funding_multipliers[L] x the base cost and
+// brings 10 x (L + 1) points.
+extern const UWORD funding_multipliers[kFundingLevels];
+
+// One paid game hour of the project; the new status.
+UBYTE advance_research();
+// Files a finished project back into its record and makes the project idle.
+void close_research();
+constexpr UBYTE kProjectNone = 0, kProjectMod = 1, kProjectWeapon = 2;
+// Starts the research of a mod (type 1) or weapon (type 2) record at funding
+// 0. The running project's graph goes back into its own record first and the
+// new project's graph comes from the item's, so each item keeps its progress.
+void start_research(UBYTE type, UBYTE index);
+// The name under which weapon record `w` is listed for research: its
+// category's name, or its own.
+void weapon_research_name(int w, char* buffer, int size);
+// The points an hour brings at a funding level (0..9).
+inline SLONG research_rate(SLONG funding) {
+    return 10 * (funding + 1);
+}

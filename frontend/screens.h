@@ -22,8 +22,8 @@ void show_mission_result();
 
 // The region chosen on the world map (its briefing and outcome).
 extern UBYTE current_region;
-// Advances the campaign clock by one frame at `ticks_per_day`; 1 when a day
-// has passed and the current research has finished.
+// Advances the campaign clock by one frame at `ticks_per_day`; 1 when this
+// call began a new day (the screens then close a finished research project).
 UBYTE tick_campaign_clock(ULONG ticks_per_day);
 void print_date();
 void close_research();

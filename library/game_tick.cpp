@@ -10,6 +10,7 @@
 #include "library/utils.h"
 
 #include "host/dos.h"
+#include "host/machine.h"
 #include "host/ports.h"
 
 ULONG game_ticks      = 0;
@@ -53,6 +54,11 @@ void GameTimerTick() {
     ++frame_ticks;
     tick_flag = 1;
     if (net_joining && frame_ticks == 0) blink_join_band();
+}
+
+void WaitFrameTick() {
+    while (frame_ticks == 0)
+        host_idle();
 }
 
 void GameTimerInterrupt() {

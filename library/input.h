@@ -27,7 +27,9 @@ void SetupTimer();
 // Without a sound driver: the timer chip back to divisor 0 and interrupt 8
 // restored. With one, the driver shut-down releases the timer services.
 void ResetTimer();
-void GameTimerTick();      // the tick's work
+void GameTimerTick(); // the tick's work
+// Waits until frame_ticks counts a tick since the campaign clock cleared it.
+void WaitFrameTick();
 void GameTimerInterrupt(); // interrupt 8 handler without a sound driver
 
 // ---- Keyboard ----------------------------------------------------------------

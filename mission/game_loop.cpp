@@ -6,6 +6,8 @@
 #include "mission/game_loop.h"
 
 #include "frontend/campaign.h"
+#include "frontend/campaign_clock.h"
+#include "frontend/screens.h"
 #include "library/input.h"
 #include "library/music.h"
 #include "library/pointer.h"
@@ -29,23 +31,12 @@
 #include "mission/vehicles.h"
 #include "mission/view.h"
 
-#include "host/machine.h"
-
 namespace {
 
 constexpr UBYTE kKeyF10          = 0x44;
 constexpr int kLastFrameNumber   = 3;
 constexpr int kPaletteFrame      = 2;
 constexpr int kFirstServingFrame = 3;
-
-// ---- Stand-ins for what is not built yet ------------------------------------
-// HOOK: until the campaign clock paces frames, a frame lasts at least a tick,
-// so that a frame loop with nothing else to wait for still lets time pass.
-void pace_frame() {
-    const ULONG from = game_ticks;
-    while (game_ticks == from)
-        host_idle();
-}
 
 // One mission frame.
 void mission_frame(int frame_number) {
@@ -55,7 +46,7 @@ void mission_frame(int frame_number) {
     AgeMouseClicks();
     if (frame_number >= kFirstServingFrame) ServeSoundRequests();
     update_situation_music();
-    pace_frame(); // the campaign clock's tick, function keys and pacing
+    tick_campaign_clock(kMissionDayTicks); // function keys, pacing, the hour and the day
     check_mission_status();
     WaitVbi();
     FrameHook();

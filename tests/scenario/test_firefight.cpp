@@ -3,6 +3,7 @@
 // falls on three civilians when an agent walks into its zone. Pictures are
 // taken along the way; the mission block and the counters are read after.
 #include "frontend/campaign.h"
+#include "host/machine.h"
 #include "mission/person_threats.h"
 #include "mission/statistics.h"
 #include "mission/weapons.h"
@@ -20,6 +21,28 @@ namespace {
 
 // The cash a new campaign starts with.
 constexpr SLONG kNewGameCash = 250000;
+
+// What the campaign's days paid into the cash while the mission ran: the
+// clock turns a day every 1008 mission frames, and the regions pay then.
+struct DayIncome {
+    UWORD day  = 0;
+    SLONG cash = 0;
+    SLONG paid = 0;
+};
+DayIncome day_income;
+constexpr const char* kDayIncomeDevice = "day income";
+
+void watch_days(uint64_t) {
+    const PlayerRecord& rec = players[0];
+    if ((mission_flags & kMissionRunning) && rec.day == day_income.day + 1)
+        day_income.paid += rec.cash - day_income.cash;
+    day_income.day  = rec.day;
+    day_income.cash = rec.cash;
+}
+
+uint64_t every_host_entry(uint64_t now) {
+    return now + 1;
+}
 
 class Firefight : public ::testing::Test {
   protected:
@@ -84,13 +107,18 @@ TEST_F(Firefight, AnAgentInTheZoneBringsTheAirStrikeOnTheCivilians) {
                                "110 button left down\n112 button left up\n" +
                                shot(700, "strike.png") + shot(900, "later.png") +
                                "2400 key 44 down\n";
+    day_income = {};
+    host_add_device(kDayIncomeDevice, watch_days, every_host_entry);
     ASSERT_EQ(run_main_in_process(world, through_mission_road(script)), 0);
+    host_add_device(kDayIncomeDevice, nullptr, nullptr); // off
     int dead = 0;
     for (int n : victims)
         dead += (mission_state.people[n].flags16 & kPersonDead) != 0;
     EXPECT_GE(dead, 3);
     EXPECT_EQ(civilians_killed, 0);
-    EXPECT_EQ(SLONG(players[0].cash), kNewGameCash); // the strike was not the player's
+    // The strike was not the player's: only the days' taxes came in.
+    EXPECT_GT(day_income.paid, 0);
+    EXPECT_EQ(SLONG(players[0].cash) - day_income.paid, kNewGameCash);
 }
 
 } // namespace

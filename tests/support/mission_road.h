@@ -1,6 +1,6 @@
 // The one road a player takes from the start of `main` to the first frame of
 // forged mission 1. Scenario scripts that play a mission are written with
-// times counted from that first frame; through_mission_road() puts the road's
+// times counted in mission frames from that first frame; through_mission_road() puts the road's
 // own events in front and shifts every time of the script by the road's
 // length, so that when the way into a mission changes (menus, briefing, an
 // intro) only this file changes.
@@ -34,8 +34,13 @@ inline MissionRoad mission_road() {
             kMissionRoadArrival};
 }
 
-// The road followed by `script`, whose times count from the mission's start;
-// comments and blank lines pass unchanged.
+// A mission frame lasts `frame_pace` ticks, 7 from every mission's start.
+// Scripts count their times in frames of the mission (as if a frame were one
+// tick); the road turns them into ticks.
+constexpr int kMissionFrameTicks = 7;
+
+// The road followed by `script`, whose times count mission frames from the
+// mission's start; comments and blank lines pass unchanged.
 inline std::string through_mission_road(const std::string& script) {
     const MissionRoad road = mission_road();
     std::istringstream in(script);
@@ -48,7 +53,9 @@ inline std::string through_mission_road(const std::string& script) {
         while (j < line.size() && line[j] >= '0' && line[j] <= '9')
             ++j;
         if (j > i)
-            out += std::to_string(std::stol(line.substr(i, j - i)) + road.arrival) + line.substr(j);
+            out += std::to_string(std::stol(line.substr(i, j - i)) * kMissionFrameTicks +
+                                  road.arrival) +
+                   line.substr(j);
         else
             out += line;
         out += '\n';
