@@ -8,6 +8,7 @@
 #include "frontend/screens.h"
 #include "library/input.h"
 #include "library/pointer.h"
+#include "mission/edition.h"
 #include "mission/game_loop.h"
 #include "mission/mission_files.h"
 #include "network/session.h"
@@ -20,17 +21,10 @@ bool f10_held() {
     return KeyOn[kKeyF10] != 0;
 }
 
-void start_campaign() {
-#if !KALV_EDITION_B
-    new_game();
-#endif
-    // Edition B starts its own campaign here.
-}
-
 } // namespace
 
 void game_loop() {
-    start_campaign();
+    edition_hooks.start_campaign();
     while (run_front_end() == 0) {
         run_mission();
 #if !KALV_EDITION_B

@@ -10,7 +10,7 @@
 #include "library/input.h"
 #include "library/pointer.h"
 #include "library/sound.h"
-#include "network/session.h"
+#include "mission/edition.h"
 
 namespace {
 
@@ -67,7 +67,7 @@ UBYTE menu_entry_at(SLONG y, bool network_available) {
 }
 
 UBYTE main_menu_frame() {
-    const bool network = net_is_available() != 0;
+    const bool network = edition_hooks.network_offered() != 0;
     print_title(text_of(kTextMainMenu));
     const UBYTE hovered       = menu_entry_at(MMouseY, network);
     const SpriteTable sprites = front_sprite_table();

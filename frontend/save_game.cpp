@@ -1,5 +1,6 @@
-// Save games of edition A: capture, check and apply of the campaign blocks,
-// and the slot files written by rename over the old one.
+// Save games: the slot files, written by rename over the old one and read
+// only whole, the checks of the campaign blocks that both editions save, and
+// edition A's capture, check and apply of its save.
 #include "frontend/save_game.h"
 
 #include "frontend/text_table.h"
@@ -7,8 +8,10 @@
 
 #include "host/dos.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 char save_names[kSaveSlots][kSaveNameBuffer];
 SaveField save_fields[kSaveSlots] = {
@@ -36,7 +39,8 @@ std::string save_file_name(int slot) {
 }
 
 SLONG save_fee(SLONG cash) {
-    return cash > 0 ? cash / kFeeDivisor : 0;
+    // A tenth, taken wide: every cash the field can hold has its fee.
+    return cash > kFeeFreeCash ? SLONG(int64_t(cash) / kFeeDivisor) : 0;
 }
 
 void read_save_name(char* name, int slot) {
@@ -52,15 +56,7 @@ void read_save_name(char* name, int slot) {
     if (name[0] == '\0') std::snprintf(name, kSaveNameBuffer, "%s", text_of(kTextEmpty));
 }
 
-#if !KALV_EDITION_B
-
 namespace {
-
-// One image for writing and one for reading, outside the stack.
-SaveGame& image() {
-    static SaveGame* block = new SaveGame;
-    return *block;
-}
 
 bool name_ended(const char* field, size_t size) {
     return std::memchr(field, '\0', size) != nullptr;
@@ -85,9 +81,9 @@ std::string check_agent(const AgentSlot& g, int record, int slot) {
     return "";
 }
 
-std::string check_players(const SaveGame& s) {
+std::string check_players(const PlayerRecord* records, const UBYTE* team) {
     for (int i = 0; i < kPlayerRecords; ++i) {
-        const PlayerRecord& r = s.players[i];
+        const PlayerRecord& r = records[i];
         if (r.colour > 7) return fault("record %d colour %u", i, unsigned(r.colour));
         if (r.logo > 39) return fault("record %d logo %u", i, unsigned(r.logo));
         if (!name_ended(r.player_name, sizeof r.player_name) ||
@@ -99,14 +95,13 @@ std::string check_players(const SaveGame& s) {
         }
     }
     for (int t = 0; t < 4; ++t)
-        if (s.team_slots[t] >= kRosterSlots)
-            return fault("team slot %d is %u", t, unsigned(s.team_slots[t]));
+        if (team[t] >= kRosterSlots) return fault("team slot %d is %u", t, unsigned(team[t]));
     return "";
 }
 
-std::string check_regions(const SaveGame& s) {
+std::string check_regions(const RegionRecord* records) {
     for (int i = 0; i < kRegionCount; ++i) {
-        const RegionRecord& r = s.regions[i];
+        const RegionRecord& r = records[i];
         if (r.owner > 7 || r.unrest < 0 || r.unrest > 255 || r.tax > 100 || r.tax_chosen > 100)
             return fault("region %d", i);
     }
@@ -142,6 +137,72 @@ std::string check_research(const WeaponResearch* weapons, const ModResearch* mod
 
 } // namespace
 
+std::string check_campaign(const PlayerRecord* records, const RegionRecord* region_records,
+                           const WeaponResearch* weapons, const ModResearch* mods,
+                           const ResearchProject& project, const UBYTE* team, const char* set) {
+    std::string why = check_players(records, team);
+    if (why.empty()) why = check_regions(region_records);
+    if (why.empty()) why = check_research(weapons, mods, project, set);
+    return why;
+}
+
+std::string write_save_file(int slot, const void* image, ULONG size) {
+    if (kSaveMakesDirectory && dos_access(kSaveDir, 0) != 0) {
+        dos_mkdir("c:/kalv");
+        dos_mkdir(kSaveDir);
+    }
+    // Written beside the slot, committed, then renamed over it: the old file
+    // stays whole until the new one is.
+    const std::string temporary = slot_path(slot, "tmp");
+    const int file              = MyOpen(temporary.c_str(), kOpenCreate);
+    if (file < 0) return fault("%s cannot be created", temporary.c_str());
+    bool written = MyWrite(file, image, size) == SLONG(size);
+    written      = dos_commit(file) == 0 && written;
+    MyClose(file);
+    if (!written) {
+        dos_delete(temporary.c_str());
+        return fault("%s cannot be written in full", temporary.c_str());
+    }
+    const std::string name = save_file_name(slot);
+    if (dos_rename(temporary.c_str(), name.c_str()) != 0) {
+        dos_delete(temporary.c_str());
+        return fault("%s cannot be replaced", name.c_str());
+    }
+    return "";
+}
+
+SaveRead read_save_file(int slot, void* image, ULONG size) {
+    const std::string name = save_file_name(slot);
+    const int file         = MyOpen(name.c_str(), kOpenRead);
+    if (file < 0) return SaveRead::missing;
+    // One byte more than a save holds tells a longer file.
+    std::vector<UBYTE> whole(size + 1);
+    const SLONG n = MyRead(file, whole.data(), size + 1);
+    MyClose(file);
+    if (n > SLONG(size)) {
+        std::printf("%s is damaged: longer than %u bytes\n", name.c_str(), unsigned(size));
+        return SaveRead::damaged;
+    }
+    if (n != SLONG(size)) {
+        std::printf("%s is damaged: %d bytes, not %u\n", name.c_str(), int(n), unsigned(size));
+        return SaveRead::damaged;
+    }
+    std::memcpy(image, whole.data(), size);
+    return SaveRead::whole;
+}
+
+#if !KALV_EDITION_B
+
+namespace {
+
+// One image for writing and one for reading, outside the stack.
+SaveGame& image() {
+    static SaveGame* block = new SaveGame;
+    return *block;
+}
+
+} // namespace
+
 void capture_save_game(SaveGame& save, const char* name) {
     std::memset(save.name, 0, sizeof save.name);
     std::strncpy(save.name, name, sizeof save.name);
@@ -160,10 +221,8 @@ void capture_save_game(SaveGame& save, const char* name) {
 
 std::string check_save_game(const SaveGame& save) {
     if (save.stash_state < 0 || save.stash_state > 2) return "stash state";
-    std::string why = check_players(save);
-    if (why.empty()) why = check_regions(save);
-    if (why.empty())
-        why = check_research(save.weapon_research, save.mod_research, save.research_project, "");
+    std::string why = check_campaign(save.players, save.regions, save.weapon_research,
+                                     save.mod_research, save.research_project, save.team_slots, "");
     if (why.empty())
         why = check_research(save.weapon_research_stash, save.mod_research_stash,
                              save.research_project_stash, "stashed ");
@@ -185,64 +244,11 @@ void apply_save_game(const SaveGame& save) {
 }
 
 bool save_game(const char* name, int slot) {
-    if (slot < 0 || slot >= kSaveSlots || local_player < 0 || local_player >= kPlayerRecords)
-        return false;
-    SaveGame& save = image();
-    capture_save_game(save, name);
-    const SLONG fee = save_fee(players[local_player].cash);
-    save.players[local_player].cash -= fee;
-    if (dos_access(kSaveDir, 0) != 0) {
-        dos_mkdir("c:/kalv");
-        dos_mkdir(kSaveDir);
-    }
-    // Written beside the slot, committed, then renamed over it: the old file
-    // stays whole until the new one is.
-    const std::string temporary = slot_path(slot, "tmp");
-    const int file              = MyOpen(temporary.c_str(), kOpenCreate);
-    if (file < 0) return false;
-    bool written = MyWrite(file, &save, sizeof save) == SLONG(sizeof save);
-    written      = dos_commit(file) == 0 && written;
-    MyClose(file);
-    if (!written || dos_rename(temporary.c_str(), save_file_name(slot).c_str()) != 0) {
-        dos_delete(temporary.c_str());
-        return false;
-    }
-    players[local_player].cash -= fee;
-    return true;
+    return save_image(image(), name, slot);
 }
 
 bool load_game(int slot) {
-    if (slot < 0 || slot >= kSaveSlots) return false;
-    const std::string name = save_file_name(slot);
-    const int file         = MyOpen(name.c_str(), kOpenRead);
-    if (file < 0) return false;
-    SaveGame& save = image();
-    // One byte more than a save holds tells a longer file.
-    static UBYTE over[sizeof(SaveGame) + 1];
-    const SLONG n = MyRead(file, over, sizeof over);
-    MyClose(file);
-    if (n != SLONG(sizeof save)) {
-        std::printf("%s is damaged: %d bytes, not %u\n", name.c_str(), int(n),
-                    unsigned(sizeof save));
-        return false;
-    }
-    std::memcpy(&save, over, sizeof save);
-    const std::string why = check_save_game(save);
-    if (!why.empty()) {
-        std::printf("%s is damaged: %s\n", name.c_str(), why.c_str());
-        return false;
-    }
-    apply_save_game(save);
-    return true;
-}
-
-#else // edition B writes its own, shorter save (its front end's issue)
-
-bool save_game(const char*, int) {
-    return false;
-}
-bool load_game(int) {
-    return false;
+    return load_image(image(), slot);
 }
 
 #endif

@@ -11,12 +11,18 @@
 #include "kalv/types.h"
 
 #include <cstddef>
+#include <cstdio>
 #include <string>
 
-constexpr int kSaveSlots       = 10;
-constexpr int kSaveNameLength  = 20;
-constexpr int kSaveNameBuffer  = 25;
-constexpr const char* kSaveDir = "c:/kalv/save2";
+constexpr int kSaveSlots      = 10;
+constexpr int kSaveNameLength = 20;
+constexpr int kSaveNameBuffer = 25;
+// Each edition keeps its saves in a directory of its own and reads no other.
+// Edition B charges no fee up to 30,000 in cash, and its directory is the
+// launcher's to make: a save into a missing one fails.
+constexpr const char* kSaveDir     = KALV_EDITION_B ? "c:/kalv/save" : "c:/kalv/save2";
+constexpr SLONG kFeeFreeCash       = KALV_EDITION_B ? 30000 : 0;
+constexpr bool kSaveMakesDirectory = !KALV_EDITION_B;
 
 #if !KALV_EDITION_B
 #pragma pack(push, 1)
@@ -54,10 +60,54 @@ std::string check_save_game(const SaveGame& save);
 void apply_save_game(const SaveGame& save);
 #endif
 
-// "c:/kalv/save2/NN.gam" for slot 0..9.
+// "DIR/NN.gam" for slot 0..9.
 std::string save_file_name(int slot);
-// The fee of a save: a tenth of the cash, none when there is no cash.
+// The fee of a save: a tenth of the cash, none up to the fee-free cash.
 SLONG save_fee(SLONG cash);
+
+// Empty when every field of the saved campaign blocks lies in its range
+// (colours, logos, ended names, roster, team slots, regions, research), else
+// what is wrong; `set` names the research set in the text.
+std::string check_campaign(const PlayerRecord* records, const RegionRecord* region_records,
+                           const WeaponResearch* weapons, const ModResearch* mods,
+                           const ResearchProject& project, const UBYTE* team, const char* set);
+// Writes a whole save image into the slot: beside it, committed, then renamed
+// over it, so a failure leaves the old file. Empty on success, else why.
+std::string write_save_file(int slot, const void* image, ULONG size);
+// Reads the slot's file, read-only, into the image when it holds exactly
+// `size` bytes; another length is reported as "NAME is damaged: ...".
+enum class SaveRead { whole, missing, damaged };
+SaveRead read_save_file(int slot, void* image, ULONG size);
+
+// The save and load of an edition's whole image (its capture_save_game,
+// check_save_game and apply_save_game): the fee leaves the local player's
+// cash only once the file holding the reduced cash is in place; a failure
+// says why and changes nothing, and so does a damaged file.
+template <typename Save> bool save_image(Save& save, const char* name, int slot) {
+    if (slot < 0 || slot >= kSaveSlots || local_player < 0 || local_player >= kPlayerRecords)
+        return false;
+    capture_save_game(save, name);
+    const SLONG fee = save_fee(players[local_player].cash);
+    save.players[local_player].cash -= fee;
+    const std::string why = write_save_file(slot, &save, sizeof save);
+    if (!why.empty()) {
+        std::printf("Not saved: %s\n", why.c_str());
+        return false;
+    }
+    players[local_player].cash -= fee;
+    return true;
+}
+template <typename Save> bool load_image(Save& save, int slot) {
+    if (slot < 0 || slot >= kSaveSlots) return false;
+    if (read_save_file(slot, &save, sizeof save) != SaveRead::whole) return false;
+    const std::string why = check_save_game(save);
+    if (!why.empty()) {
+        std::printf("%s is damaged: %s\n", save_file_name(slot).c_str(), why.c_str());
+        return false;
+    }
+    apply_save_game(save);
+    return true;
+}
 
 // Writes the campaign into the slot; the fee leaves the local player's cash
 // once the file holding the reduced cash is in place. False (and nothing

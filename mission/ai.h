@@ -10,9 +10,8 @@
 #include "mission/command.h"
 #include "mission/state.h"
 
-// The record a computer player's orders travel through. Edition A's is the
-// command record; the other edition plugs its own record in here.
-using AiRecord = CommandRecord;
+// The record a computer player's orders travel through: the edition's own.
+using AiRecord = OrderRecord;
 AiRecord& ai_record(int p);
 // Fills player p's record with one command and runs it at once.
 void ai_order(AiRecord& rec, int p, UBYTE code, UWORD a1 = 0, UWORD a2 = 0, UWORD a3 = 0);

@@ -87,7 +87,7 @@ void arm(AgentSlot& slot, const AiSettings& s) {
 } // namespace
 
 AiRecord& ai_record(int p) {
-    return command_records[p & 7];
+    return order_record(p);
 }
 
 void ai_order(AiRecord& rec, int p, UBYTE code, UWORD a1, UWORD a2, UWORD a3) {

@@ -5,9 +5,11 @@
 // its layout is a wire format (little-endian, packed).
 #pragma once
 
+#include "edition_b/turn_records.h"
 #include "mission/person.h"
 
 #include <cstddef>
+#include <type_traits>
 
 constexpr int kCommandPlayers = 8;
 
@@ -107,6 +109,12 @@ extern CommandRecord command_records[kCommandPlayers];
 extern UBYTE air_raid_state;
 extern UWORD air_raid_timer;
 constexpr ULONG kAirStrikePrice = 50000;
+
+// The record that the local input, the computer players and the end of a
+// mission fill for player p: edition A's command record, edition B's turn
+// record. Both carry the code and the three arguments under the same names.
+using OrderRecord = std::conditional_t<KALV_EDITION_B != 0, TurnRecord, CommandRecord>;
+OrderRecord& order_record(int p);
 
 // Runs player p's pending command, then clears it. A record that names an
 // agent, thing or weapon the player may not touch is dropped unrun, the same

@@ -52,6 +52,8 @@ void call_air_strike(int p, SWORD x, SWORD y);
 // The actions of the squad forms by code (null for codes without one).
 using CommandAction = void (*)(int p, const CommandRecord& c);
 CommandAction squad_action(UBYTE code);
+// The actions of the single forms by code 0..31 (null for codes without one).
+CommandAction single_action(UBYTE code);
 // The commands that act on the whole team rather than on an agent.
 void start_mission(int p, const CommandRecord& c);
 void leave_mission(int p, const CommandRecord& c);

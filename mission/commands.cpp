@@ -18,7 +18,9 @@
 #include "mission/state.h"
 #include "mission/view.h"
 #include "mission/weapons.h"
+#if !KALV_EDITION_B // edition B is built without the network layer
 #include "network/session.h"
+#endif
 
 CommandRecord command_records[kCommandPlayers];
 UBYTE air_raid_state = 0;
@@ -182,6 +184,10 @@ constexpr CommandAction kSingleActions[kSquadForm] = {
 
 } // namespace
 
+CommandAction single_action(UBYTE code) {
+    return code < kSquadForm ? kSingleActions[code] : nullptr;
+}
+
 // ---- Persons of a command ------------------------------------------------------------
 
 PersonRecord* team_person(int p, int i) {
@@ -339,6 +345,13 @@ UBYTE can_take_order(const PersonRecord* person) {
     return kTakesOrders[person->state];
 }
 
+// Edition B runs its own turn records.
+#if !KALV_EDITION_B
+
+CommandRecord& order_record(int p) {
+    return command_records[p & 7];
+}
+
 void execute_command(int p) {
     if (p < 0 || p >= kCommandPlayers) return;
     const CommandRecord c = command_records[p];
@@ -364,3 +377,5 @@ void execute_network_commands() {
     for (int p = 0; p < kCommandPlayers; ++p)
         execute_command(p);
 }
+
+#endif

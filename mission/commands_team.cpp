@@ -13,7 +13,12 @@
 #include "mission/person_step.h"
 #include "mission/state.h"
 #include "mission/statistics.h"
+
+// Edition B has no network game: its own start and end of a mission live in
+// its turn layer, and it is built without the network layer.
+#if !KALV_EDITION_B
 #include "network/session.h"
+#endif
 
 namespace {
 
@@ -28,6 +33,7 @@ SWORD scaled(SWORD table_value, SLONG d) {
     return SWORD((SLONG(table_value) * d) >> 8);
 }
 
+#if !KALV_EDITION_B
 // Takes one of another player's agents out of play at its team square.
 void withdraw_agent(PersonRecord* a, int t, SWORD x0, SWORD y0, SWORD z0) {
     person_leave_vehicle(a);
@@ -49,8 +55,11 @@ void hide_player(int p) {
             q->flags |= kThingHidden;
 }
 
+#endif
+
 } // namespace
 
+#if !KALV_EDITION_B
 void start_mission(int p, const CommandRecord&) {
     if (!network_game) {
         load_mission("data/game01.dat", mission_number);
@@ -86,6 +95,8 @@ void leave_mission(int p, const CommandRecord&) {
             withdraw_agent(a, players[p].agents[i].team_position, x0, y0, z0);
     if (network_game) net_leave(p);
 }
+
+#endif
 
 void reset_team(int p, const CommandRecord&) {
     deploy_team(p, kDeployClass);

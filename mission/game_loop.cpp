@@ -15,6 +15,7 @@
 #include "library/sound.h"
 #include "mission/ai.h"
 #include "mission/command.h"
+#include "mission/edition.h"
 #include "mission/effects.h"
 #include "mission/item_update.h"
 #include "mission/map.h"
@@ -37,55 +38,11 @@ constexpr int kLastFrameNumber   = 3;
 constexpr int kPaletteFrame      = 2;
 constexpr int kFirstServingFrame = 3;
 
-// ---- Stand-ins for what is not built yet ------------------------------------
-#if KALV_EDITION_B
-// HOOK: until edition B prepares its player slots, its first command (start
-// the mission) is carried out here, in the first frame.
-bool start_command_pending = false;
-void execute_start_command() {
-    if (!start_command_pending) return;
-    start_command_pending = false;
-    load_mission("data/game01.dat", mission_number);
-    deploy_team(local_player, 2);
-    setup_mission_screen(); // the local player's screen: the view on its squad
-}
-#endif
-void prepare_players() {
-    reset_mission_counters();
-#if !KALV_EDITION_B
-    setup_players();
-#else
-    // Edition B prepares its player slots here.
-    start_command_pending = true;
-#endif
-}
-
-void run_commands() {
-#if !KALV_EDITION_B
-    if (network_game) {
-        execute_network_commands();
-        return;
-    }
-#else
-    execute_start_command();
-#endif
-    execute_player_commands();
-    update_computer_players();
-}
-
-bool world_moves() {
-#if KALV_EDITION_B
-    return true; // this edition moves the world in every frame
-#else
-    return mission_flags & kMissionRunning;
-#endif
-}
-
 // One mission frame.
 void mission_frame(int frame_number) {
     if (frame_number > 0) process_mission_input();
-    run_commands();
-    if (world_moves()) update_world();
+    edition_hooks.run_commands();
+    if (edition_hooks.world_moves_every_frame || (mission_flags & kMissionRunning)) update_world();
     AgeMouseClicks();
     if (frame_number >= kFirstServingFrame) ServeSoundRequests();
     update_situation_music();
@@ -106,7 +63,8 @@ void mission_frame(int frame_number) {
 } // namespace
 
 void run_mission() {
-    prepare_players();
+    reset_mission_counters();
+    edition_hooks.prepare_players();
     int frame_number = 0;
     while (!KeyOn[kKeyF10] && (mission_flags & kMissionRunning)) {
         mission_frame(frame_number);

@@ -47,19 +47,28 @@ constexpr SWORD kGuardReach  = 1024;
 constexpr SWORD kAgentButtonX[4] = {0, 64, 0, 64};
 constexpr SWORD kAgentButtonY[4] = {0, 0, 100, 100};
 
-void write(CommandRecord& r, UBYTE code, UWORD p1 = 0, UWORD p2 = 0, UWORD p3 = 0) {
+void write(OrderRecord& r, UBYTE code, UWORD p1 = 0, UWORD p2 = 0, UWORD p3 = 0) {
     r.command_code = code;
     r.param1       = p1;
     r.param2       = p2;
     r.param3       = p3;
 }
 
-void write_at_pick(CommandRecord& r, UBYTE code) {
+void write_at_pick(OrderRecord& r, UBYTE code) {
     write(r, code, UWORD(pick_x), UWORD(pick_y), UWORD(pick_z));
 }
 
 int local() {
     return local_player & 7;
+}
+
+// Edition A's record also carries the frames sent and the sender's cash (0
+// while its own air strike runs); edition B's carries neither.
+template <typename Record> void stamp_sender(Record& r, const PlayerRecord& rec) {
+    if constexpr (requires { r.frame_count; }) {
+        ++r.frame_count;
+        r.cash = air_raid_state == 1 ? 0 : ULONG(rec.cash);
+    }
 }
 
 // The index (0..3) of one of the local player's four agents, else -1.
@@ -86,7 +95,7 @@ bool empty_in_hand(const PersonRecord* a) {
 }
 
 // Steps 3 and 4: the number keys choose an agent button; the debug chords.
-bool read_keys(CommandRecord& r) {
+bool read_keys(OrderRecord& r) {
     for (int k = 0; k < 4; ++k)
         if (KeyOn[kKeyOne + k]) agent_button = UBYTE(k + 1);
     if (!debug_keys_cheat) return false;
@@ -100,7 +109,7 @@ bool read_keys(CommandRecord& r) {
 
 // Step 5: a left click on one of the own agents. Returns true when the
 // search ends here.
-bool click_on_own_agent(CommandRecord& r, const PersonRecord* s) {
+bool click_on_own_agent(OrderRecord& r, const PersonRecord* s) {
     if (!LeftButton || person_under_pointer == 0 || item_under_pointer != 0) return false;
     const int index = own_agent_index(person_under_pointer);
     if (index < 0) return false;
@@ -127,7 +136,7 @@ void replace_lost_selection(const PersonRecord* s) {
 }
 
 // Step 7: the agent button changed: the selection is sent.
-bool send_selection(CommandRecord& r) {
+bool send_selection(OrderRecord& r) {
     if (!agent_changed || agent_button == 0) return false;
     const PersonRecord* a = team_person(local(), agent_button - 1);
     if (a == nullptr || !in_squad(a)) return false;
@@ -141,7 +150,7 @@ bool send_selection(CommandRecord& r) {
 }
 
 // Step 8: an idle agent with its wits about it guards the way it faces.
-void auto_guard(CommandRecord& r, const PersonRecord* s) {
+void auto_guard(OrderRecord& r, const PersonRecord* s) {
     if (s->state != PERSON_IDLE || eyes_effect(s, 10) <= 0 || brain_effect(s, 100) <= 0 ||
         s->fire_countdown != 0 || !current_weapon_firearm_class(s))
         return;
@@ -150,7 +159,7 @@ void auto_guard(CommandRecord& r, const PersonRecord* s) {
 }
 
 // Step 9: an empty weapon in hand is swapped for a loaded one of its kind.
-void reload(CommandRecord& r, const PersonRecord* s) {
+void reload(OrderRecord& r, const PersonRecord* s) {
     if (panel_mode == kGroupMode) {
         for (int i = 0; i < 4; ++i) {
             const PersonRecord* a = team_person(local(), i);
@@ -174,7 +183,7 @@ void scanner_point(const PersonRecord* s) {
 }
 
 // Step 15: a left click in the map view, by what is under the pointer.
-void map_click(CommandRecord& r, const PersonRecord* s) {
+void map_click(OrderRecord& r, const PersonRecord* s) {
     if (vehicle_under_pointer != 0) {
         if (person_is_aboard(s, vehicle_at(vehicle_under_pointer)))
             write(r, CMD_LEAVE_VEHICLE);
@@ -195,7 +204,7 @@ void map_click(CommandRecord& r, const PersonRecord* s) {
 }
 
 // Step 17: the right button held over the map fires the weapon in hand.
-bool fire(CommandRecord& r, const PersonRecord* s) {
+bool fire(OrderRecord& r, const PersonRecord* s) {
     if (!MRightButton || MMouseX < kPanelWidth || s->weapon == 0) return false;
     if (!RightButton && current_weapon_mode(s) == 0) return false;
     RightButton    = 0;
@@ -211,7 +220,7 @@ bool fire(CommandRecord& r, const PersonRecord* s) {
 }
 
 // Step 18: a weapon button pressed: drop, holster or select.
-bool weapon_press(CommandRecord& r, const PersonRecord* s) {
+bool weapon_press(OrderRecord& r, const PersonRecord* s) {
     if (!weapon_changed) return false;
     if (button_right_click) {
         const ItemRecord* item = get_carried_item(s, weapon_button);
@@ -234,7 +243,7 @@ bool weapon_press(CommandRecord& r, const PersonRecord* s) {
 
 // Step 19: dragging on an agent panel's level bars sets that level: the
 // click picks the bar, the pointer gives the level.
-void level_bars(CommandRecord& r) {
+void level_bars(OrderRecord& r) {
     if (!MLeftButton || MouseX >= UWORD(kPanelWidth)) return;
     const SLONG mx = MouseX, my = MouseY;
     for (int i = 0; i < 4; ++i) {
@@ -256,7 +265,7 @@ void level_bars(CommandRecord& r) {
 }
 
 // Steps 13 to 19, by what the pointer and the latches say.
-void pointer_commands(CommandRecord& r, const PersonRecord* s) {
+void pointer_commands(OrderRecord& r, const PersonRecord* s) {
     if (MLeftButton && MRightButton) {
         write_at_pick(r, CMD_MAX_LEVELS);
         LeftButton = RightButton = 0;
@@ -285,7 +294,7 @@ void pointer_commands(CommandRecord& r, const PersonRecord* s) {
 
 } // namespace
 
-void build_player_command(CommandRecord& r) {
+void build_player_command(OrderRecord& r) {
     teleport_chord = 0;
     if (KeyOn[kKeyD]) {
         write(r, CMD_SELF_DESTRUCT);
@@ -311,11 +320,9 @@ void build_player_command(CommandRecord& r) {
 }
 
 void process_mission_input() {
-    CommandRecord& r  = command_records[local()];
-    PlayerRecord& rec = players[local()];
+    OrderRecord& r = order_record(local());
     ++mission_state.mission_ticks;
-    ++r.frame_count;
-    r.cash = air_raid_state == 1 ? 0 : ULONG(rec.cash);
+    stamp_sender(r, players[local()]);
     if (const UBYTE id = handle_agent_buttons(agent_button)) {
         const UBYTE was = agent_button;
         agent_button    = id;

@@ -25,4 +25,4 @@ extern UBYTE teleport_chord;
 void process_mission_input();
 // Writes the command that the input asks for into the record (code 0 when
 // none).
-void build_player_command(CommandRecord& record);
+void build_player_command(OrderRecord& record);

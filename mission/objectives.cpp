@@ -93,7 +93,7 @@ void pause_game() {
 }
 
 void leave_by_command() {
-    command_records[local()].command_code = CMD_LEAVE_MISSION;
+    order_record(local()).command_code = CMD_LEAVE_MISSION;
 }
 
 void check_network_game() {

@@ -15,10 +15,18 @@ const SWORD weapon_range[kWeaponKinds] = {0,    256, 0,    5120, 1024, 1792, 281
                                           4096, 256, 1000, 768,  768,  768,  256,  768,  768, 768};
 const UWORD weapon_unit_price[kWeaponKinds] = {0, 10, 50000, 15000, 2,  2,  10, 2,  1,  2,
                                                1, 1,  1,     15,    15, 15, 1,  15, 15, 15};
-const SWORD max_ammo[kWeaponKinds]          = {0,  50, 0,   2,   11,  49,  499, 4,   999, 29,
-                                               19, 0,  199, 199, 199, 199, 0,   199, 199, 199};
-const SWORD weapon_weight[kWeaponKinds]     = {0,  100, 100, 3000, 90,  150, 3000, 2500, 3500, 100,
-                                               30, 50,  500, 180,  180, 180, 20,   100,  100,  100};
+// Edition B carries a pistol of 12 rounds as kind 2 (edition A's air-raid
+// item holds none) and has no rounds for kinds 13..15.
+constexpr bool kEditionB      = KALV_EDITION_B;
+constexpr SWORD kKind2Rounds  = kEditionB ? 12 : 0;
+constexpr SWORD kKind13Rounds = kEditionB ? 0 : 199;
+// clang-format off
+const SWORD max_ammo[kWeaponKinds] = {0,  50, kKind2Rounds, 2, 11, 49, 499, 4, 999, 29,
+                                      19, 0,  199, kKind13Rounds, kKind13Rounds, kKind13Rounds,
+                                      0,  199, 199, 199};
+// clang-format on
+const SWORD weapon_weight[kWeaponKinds] = {0,  100, 100, 3000, 90,  150, 3000, 2500, 3500, 100,
+                                           30, 50,  500, 180,  180, 180, 20,   100,  100,  100};
 
 // The weapon that people pick by distance: the best preference that reaches.
 const WeaponChoice weapon_choice[kWeaponKinds] = {

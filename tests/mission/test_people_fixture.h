@@ -132,7 +132,7 @@ class PeopleWorld : public ::testing::Test {
     }
 
     void command(int p, UBYTE code, UWORD p1 = 0, UWORD p2 = 0, UWORD p3 = 0) {
-        CommandRecord& r = command_records[p];
+        OrderRecord& r = order_record(p);
         r.command_code   = code;
         r.param1         = p1;
         r.param2         = p2;

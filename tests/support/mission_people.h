@@ -14,7 +14,8 @@ inline void reset_players() {
     std::memset(players, 0, sizeof players);
     for (int p = 0; p < kCommandPlayers; ++p)
         players[p].first_person = UBYTE(8 * p);
-    std::memset(command_records, 0, sizeof command_records);
+    for (int p = 0; p < kCommandPlayers; ++p)
+        std::memset(&order_record(p), 0, sizeof(OrderRecord));
 }
 
 // A living person of `class_bits` at (x, y, z): full health, standing pose, no

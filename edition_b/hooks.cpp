@@ -1,0 +1,25 @@
+// Edition B's hooks: its own new campaign, one player slot in play whose
+// turn record starts the mission, and a world that moves in every frame.
+#include "mission/edition.h"
+
+#include "edition_b/new_game.h"
+#include "mission/ai.h"
+#include "mission/command.h"
+#include "mission/mission_files.h"
+
+namespace {
+
+// No network game: the players' records run in slot order, then the
+// computer players fill theirs and run them at once.
+void run_commands() {
+    execute_player_commands();
+    update_computer_players();
+}
+
+UBYTE no_network_game() {
+    return 0;
+}
+
+} // namespace
+
+const EditionHooks edition_hooks = {new_game, setup_players, run_commands, true, no_network_game};

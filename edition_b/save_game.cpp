@@ -1,0 +1,50 @@
+// Edition B's save games. The fee leaves the cash only once the file that
+// holds the reduced cash is in place; a save that fails says why and leaves
+// the old file and the cash as they were. A load takes an exact, sound file
+// or nothing, and says why it refused one.
+#include "edition_b/save_game.h"
+
+#include <cstring>
+
+namespace {
+
+// One image for writing and reading, outside the stack.
+SaveGame& image() {
+    static SaveGame* block = new SaveGame;
+    return *block;
+}
+
+} // namespace
+
+void capture_save_game(SaveGame& save, const char* name) {
+    std::memset(save.name, 0, sizeof save.name);
+    std::strncpy(save.name, name, sizeof save.name);
+    std::memcpy(save.players, players, sizeof save.players);
+    std::memcpy(save.regions, regions, sizeof save.regions);
+    std::memcpy(save.weapon_research, weapon_research, sizeof save.weapon_research);
+    std::memcpy(save.mod_research, mod_research, sizeof save.mod_research);
+    save.research_project = research_project;
+    std::memcpy(save.team_slots, team_slots, sizeof save.team_slots);
+}
+
+std::string check_save_game(const SaveGame& save) {
+    return check_campaign(save.players, save.regions, save.weapon_research, save.mod_research,
+                          save.research_project, save.team_slots, "");
+}
+
+void apply_save_game(const SaveGame& save) {
+    std::memcpy(players, save.players, sizeof save.players);
+    std::memcpy(regions, save.regions, sizeof save.regions);
+    std::memcpy(weapon_research, save.weapon_research, sizeof save.weapon_research);
+    std::memcpy(mod_research, save.mod_research, sizeof save.mod_research);
+    research_project = save.research_project;
+    std::memcpy(team_slots, save.team_slots, sizeof save.team_slots);
+}
+
+bool save_game(const char* name, int slot) {
+    return save_image(image(), name, slot);
+}
+
+bool load_game(int slot) {
+    return load_image(image(), slot);
+}

@@ -1,0 +1,17 @@
+// What the two editions of the game do differently at the top of the game
+// loop and in a mission frame. Each build links exactly one set of hooks
+// (edition A's in edition_a/, edition B's in edition_b/), so the choice is
+// made once, when the program is built, and the loops read like one design.
+#pragma once
+
+#include "kalv/types.h"
+
+struct EditionHooks {
+    void (*start_campaign)();     // the campaign the program starts with
+    void (*prepare_players)();    // the player slots at mission entry
+    void (*run_commands)();       // the frame's orders: players 0..7, computer players
+    bool world_moves_every_frame; // else only while the mission runs
+    UBYTE (*network_offered)();   // 1 when the menu may offer a network game
+};
+
+extern const EditionHooks edition_hooks;
