@@ -8,6 +8,10 @@
 
 #include "frontend/campaign.h"
 #include "frontend/save_game.h"
+#if KALV_EDITION_B
+#include "edition_b/new_game.h"
+#include "edition_b/save_game.h"
+#endif
 #include "mission/state.h"
 
 #include <cstring>
@@ -39,6 +43,17 @@ constexpr int kRoadSaveSlot = 9;
 // from the edges that scroll the view. Each key comes well after the
 // animations before its screen, and a screen takes a key only once.
 inline MissionRoad mission_road() {
+#if KALV_EDITION_B
+    // Edition B's campaign has no save of the road's kind yet: its world map
+    // is taken with Enter as it opens.
+    return {"100 key 39 down\n110 key 39 up\n" // the title
+            "300 key 3c down\n310 key 3c up\n" // main menu: F2
+            "450 key 1c down\n460 key 1c up\n" // world map: BRIEF
+            "600 key 1c down\n610 key 1c up\n" // briefing: ACCEPT
+            "750 key 1c down\n760 key 1c up\n" // team: ACCEPT
+            "770 mouse 320 200\n",             // the pointer to the middle
+            796};
+#endif
     return {"100 key 39 down\n110 key 39 up\n"          // the title
             "300 key 3d down\n310 key 3d up\n"          // main menu: F3
             "450 mouse 300 327\n460 button left down\n" // load and save: the last slot
@@ -63,10 +78,12 @@ inline void lay_mission_road_save(const std::filesystem::path& drive_c) {
     new_game();
     PlayerRecord& rec = players[0];
     std::memset(rec.company_name, 0, sizeof rec.company_name);
-    std::memcpy(rec.company_name, cheat_phrases[0], std::strlen(cheat_phrases[0]));
+    const char* const phrase = "OPEN ALL DOORS";
+    std::memcpy(rec.company_name, phrase, std::strlen(phrase));
     static SaveGame save;
     capture_save_game(save, "ALL MISSIONS");
-    const std::filesystem::path dir = drive_c / "kalv" / "save2";
+    // kSaveDir names the game's own directory on drive C ("c:/kalv/...").
+    const std::filesystem::path dir = drive_c / (kSaveDir + 3);
     std::filesystem::create_directories(dir);
     char name[8];
     std::snprintf(name, sizeof name, "%02d.gam", kRoadSaveSlot);
