@@ -16,6 +16,8 @@
 #include <cstring>
 
 namespace {
+
+constexpr UBYTE kKeyF10 = 0x44;
 // Corporation colour c in the palette.
 constexpr UBYTE kLogoColours[8] = {6, 7, 14, 3, 11, 12, 13, 15};
 constexpr UBYTE kColours = 8, kLogos = 40;
@@ -297,6 +299,7 @@ UBYTE FN_configure() {
         configure_draw(s);
         present_front_frame();
         configure_input(s);
+        if (KeyOn[kKeyF10]) s.done = true; // held F10 ends the program
     }
     configure_leave(s);
 #if !KALV_EDITION_B // edition B checks its own phrases

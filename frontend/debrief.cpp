@@ -21,6 +21,8 @@
 
 namespace {
 
+constexpr UBYTE kKeyF10 = 0x44;
+
 constexpr int kTitleDebrief = 91;
 constexpr ULONG kScreenDay = 4032, kHourDivisor = 4033;
 constexpr SLONG kPeoplePerDeath = 100;
@@ -248,6 +250,7 @@ UBYTE FN_debrief() {
     while (s.result == 255) {
         debrief_draw(s);
         debrief_input(s);
+        if (s.result == 255 && KeyOn[kKeyF10]) s.result = SCREEN_MAIN_MENU; // held F10 ends the program
         present_front_frame();
     }
     debrief_leave();

@@ -18,6 +18,8 @@
 
 namespace {
 
+constexpr UBYTE kKeyF10 = 0x44;
+
 constexpr UBYTE kGapId = 23, kEndId = 24;
 constexpr UBYTE kPanelId = 21, kResearchId = 22, kAcceptId = 7, kMenuId = 8;
 constexpr UBYTE kFirstSlotId    = 11;
@@ -284,6 +286,7 @@ UBYTE FN_team_select() {
         if (tick_campaign_clock(kScreenDayTicks) == 1) close_research();
         team_select_draw(s);
         team_select_input(s);
+        if (s.result == kTeamNoResult && KeyOn[kKeyF10]) s.result = SCREEN_MAIN_MENU; // held F10 ends the program
         present_front_frame();
         ++s.frame;
     }

@@ -29,6 +29,8 @@ const LogoPoint logo_points[kLogoPoints] = {
 
 namespace {
 
+constexpr UBYTE kKeyF10 = 0x44;
+
 constexpr UBYTE kKeyEsc = 0x01, kKeyEnter = 0x1C, kKeyC = 0x2E;
 constexpr UBYTE kMarkerA = 88, kMarkerB = 252;
 constexpr int kLogoSide = 16;
@@ -139,7 +141,7 @@ UBYTE FN_world_map() {
             RightButton = 0;
             tax_click(MouseX, MouseY, 10);
         }
-        if (KeyOn[kKeyEsc]) {
+        if (KeyOn[kKeyEsc] || KeyOn[kKeyF10]) { // F10 held: on to the menu, which ends the program
             KeyOn[kKeyEsc] = 0;
             FreeAllData(world_map_files);
             return SCREEN_MAIN_MENU;
