@@ -250,7 +250,8 @@ UBYTE FN_debrief() {
     while (s.result == 255) {
         debrief_draw(s);
         debrief_input(s);
-        if (s.result == 255 && KeyOn[kKeyF10]) s.result = SCREEN_MAIN_MENU; // held F10 ends the program
+        if (s.result == 255 && KeyOn[kKeyF10])
+            s.result = SCREEN_MAIN_MENU; // held F10 ends the program
         present_front_frame();
     }
     debrief_leave();

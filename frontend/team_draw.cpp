@@ -8,43 +8,13 @@
 #include "frontend/team_select.h"
 #include "frontend/text_table.h"
 #include "frontend/widgets.h"
+#include "frontend/world_map.h"
 #include "library/draw.h"
 #include "library/input.h"
 #include "library/utils.h"
 #include "mission/item.h"
 
 #include <cstdio>
-#include <utility>
-
-// HOOK: the moving dashed line belongs to the world map's module; until that
-// comes, this one draws it.
-KALV_PLACEHOLDER void draw_dashed_line(SLONG x1, SLONG y1, SLONG x2, SLONG y2, UBYTE a, UBYTE b,
-                                       UWORD phase) {
-    // Points every 2 units along the longer axis from its smaller end, the
-    // other axis stepped as a Bresenham line steps it.
-    const SLONG dx = x2 - x1, dy = y2 - y1;
-    const SLONG adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
-    const bool along_x = adx >= ady;
-    if (along_x ? dx < 0 : dy < 0) {
-        std::swap(x1, x2);
-        std::swap(y1, y2);
-    }
-    const SLONG length = along_x ? adx : ady, other = along_x ? ady : adx;
-    const SLONG side = along_x ? (y2 >= y1 ? 1 : -1) : (x2 >= x1 ? 1 : -1);
-    SLONG error = 0, x = x1, y = y1;
-    for (SLONG i = 0; i <= length; i += 2) {
-        DrawPixel(x, y, (phase & 4) ? b : a);
-        phase = along_x ? UWORD(phase - 1) : UWORD(phase + 1);
-        for (int step = 0; step < 2; ++step) {
-            (along_x ? x : y) += 1;
-            error += other;
-            if (2 * error >= length && length != 0) {
-                (along_x ? y : x) += side;
-                error -= length;
-            }
-        }
-    }
-}
 
 namespace {
 

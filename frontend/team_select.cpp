@@ -286,7 +286,8 @@ UBYTE FN_team_select() {
         if (tick_campaign_clock(kScreenDayTicks) == 1) close_research();
         team_select_draw(s);
         team_select_input(s);
-        if (s.result == kTeamNoResult && KeyOn[kKeyF10]) s.result = SCREEN_MAIN_MENU; // held F10 ends the program
+        if (s.result == kTeamNoResult && KeyOn[kKeyF10])
+            s.result = SCREEN_MAIN_MENU; // held F10 ends the program
         present_front_frame();
         ++s.frame;
     }
