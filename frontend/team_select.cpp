@@ -283,7 +283,8 @@ UBYTE FN_team_select() {
     TeamScreen s;
     team_select_enter(s);
     while (s.result == kTeamNoResult) {
-        if (tick_campaign_clock(kScreenDayTicks) == 1) close_research();
+        if (tick_campaign_clock(kScreenDayTicks) == 1 && research_project.status == kProjectDone)
+            close_research();
         team_select_draw(s);
         team_select_input(s);
         if (s.result == kTeamNoResult && KeyOn[kKeyF10])

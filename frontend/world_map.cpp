@@ -58,10 +58,9 @@ void return_campaign_stash() {
 void load_world_map_files() {
     LoadAllData(world_map_files);
     for (const LoadFiles* e = world_map_files; e->Start != nullptr; ++e) {
-        const ULONG want = e->Start == &region_masks ? kRegionMasksBytes : kMiniLogosBytes;
-        if (e->SLength == want) continue;
+        if (world_map_file_whole(e->Start == &region_masks, e->SLength)) continue;
         std::printf("%s is damaged: %u bytes, not %u\n", e->FName, unsigned(e->SLength),
-                    unsigned(want));
+                    unsigned(e->Start == &region_masks ? kRegionMasksBytes : kMiniLogosBytes));
         FreeAllData(world_map_files);
         FatalExit(1);
     }
@@ -104,6 +103,22 @@ UBYTE leave_for_mission() {
 
 } // namespace
 
+bool world_map_file_whole(bool masks, ULONG length) {
+    return length == (masks ? kRegionMasksBytes : kMiniLogosBytes);
+}
+
+void world_map_draw(UBYTE frame, UWORD phase) {
+    if (selected_region >= kRegionCount) selected_region = 0;
+    print_date();
+    blink_selectable_regions(selected_region, frame);
+    if (debug_keys_cheat && KeyOn[kKeyC]) {
+        regions[selected_region].owner = UBYTE(local_player);
+        draw_all_regions();
+    }
+    draw_region_info(selected_region);
+    draw_marker(phase);
+}
+
 UBYTE FN_world_map() {
     network_game = 0;
 #if !KALV_EDITION_B
@@ -127,14 +142,7 @@ UBYTE FN_world_map() {
             if (research_project.status == kProjectDone) close_research();
             paint_captures();
         }
-        print_date();
-        blink_selectable_regions(selected_region, frame);
-        if (debug_keys_cheat && KeyOn[kKeyC]) {
-            regions[selected_region].owner = UBYTE(local_player);
-            draw_all_regions();
-        }
-        draw_region_info(selected_region);
-        draw_marker(phase);
+        world_map_draw(frame, phase);
         present_front_frame();
 
         if (RightButton) {
