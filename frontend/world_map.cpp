@@ -7,6 +7,7 @@
 #include "frontend/campaign.h"
 #include "frontend/campaign_clock.h"
 #include "frontend/front_end.h"
+#include "frontend/front_end_edition.h"
 #include "frontend/load_tables.h"
 #include "frontend/screens.h"
 #include "frontend/widgets.h"
@@ -41,18 +42,6 @@ struct Box {
 };
 constexpr Box kTaxMinus = {375, 345, 383, 357}, kTaxPlus = {437, 345, 445, 357};
 constexpr Box kBrief = {17, 347, 145, 371}, kMenu = {501, 347, 627, 371};
-
-#if !KALV_EDITION_B
-// Team selection swapped the campaign away for a network game: back again.
-void return_campaign_stash() {
-    if (stash_state != 1) return;
-    ExchangeBuffers(&players[0], &players[kCorporations], sizeof(PlayerRecord));
-    ExchangeBuffers(weapon_research, weapon_research_stash, sizeof weapon_research);
-    ExchangeBuffers(mod_research, mod_research_stash, sizeof mod_research);
-    ExchangeBuffers(&research_project, &research_project_stash, sizeof research_project);
-    stash_state = 0;
-}
-#endif
 
 // The files must be whole: 50 masks and 40 logos.
 void load_world_map_files() {
@@ -121,9 +110,7 @@ void world_map_draw(UBYTE frame, UWORD phase) {
 
 UBYTE FN_world_map() {
     network_game = 0;
-#if !KALV_EDITION_B
-    return_campaign_stash();
-#endif
+    front_end_edition.world_map_entered(); // team selection may have swapped the campaign away
     if (selected_region >= kRegionCount) selected_region = 0;
     LeftButton  = 0;
     RightButton = 0;
