@@ -150,8 +150,8 @@ TEST(CompanyScreen, ANewColourLogoAndNameAreTakenOnAccept) {
     const std::string script = "100 key 39 down\n110 key 39 up\n" + key(300, "3b") +
                                click(460, 400, 75) + click(470, 450, 60) + click(480, 450, 60) +
                                click(490, 450, 100) + click(510, 350, 130) + click(520, 400, 100) +
-                               key(530, "1e") + key(534, "2e") + key(538, "32") + key(542, "12") +
-                               key(570, "1c") + key(600, "1c") + "750 key 44 down\n";
+                               key(530, "1e") + key(545, "2e") + key(560, "32") + key(575, "12") +
+                               key(600, "1c") + key(630, "1c") + "750 key 44 down\n";
     const int code = run_main_in_process(world, script);
     fs::current_path(previous);
     EXPECT_EQ(code, 0);
