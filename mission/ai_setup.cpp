@@ -4,7 +4,7 @@
 // thinking together once every `think_interval` frames.
 #include "mission/ai.h"
 
-#include "frontend/campaign.h"
+#include "frontend/handover.h"
 #include "mission/edition.h"
 #include "mission/mission_files.h"
 

@@ -4,8 +4,7 @@
 // leave play.
 #include "mission/mission_files.h"
 
-#include "frontend/campaign.h"
-#include "frontend/campaign_clock.h"
+#include "frontend/handover.h"
 #include "library/music.h"
 #include "library/sound.h"
 #include "mission/command.h"

@@ -5,7 +5,7 @@
 // bits that the things hit consume on their next frame.
 #include "mission/effects.h"
 
-#include "frontend/campaign.h"
+#include "frontend/handover.h"
 #include "library/sound.h"
 #include "library/utils.h"
 #include "mission/anim_choice.h"

@@ -2,7 +2,7 @@
 // of them. The texts come from the text table in the current language.
 #include "mission/hud.h"
 
-#include "frontend/campaign.h"
+#include "frontend/handover.h"
 #include "frontend/text_table.h"
 #include "library/font.h"
 #include "mission/edition.h"

@@ -6,7 +6,7 @@
 // the effect update runs.
 #include "mission/item_update.h"
 
-#include "frontend/campaign.h"
+#include "frontend/handover.h"
 #include "library/utils.h"
 #include "mission/anim_choice.h"
 #include "mission/edition.h"

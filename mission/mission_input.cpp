@@ -6,7 +6,7 @@
 // and the pick point.
 #include "mission/mission_input.h"
 
-#include "frontend/campaign.h"
+#include "frontend/handover.h"
 #include "library/input.h"
 #include "library/utils.h"
 #include "mission/command_detail.h"

@@ -5,7 +5,7 @@
 // until the mission is won or lost.
 #include "mission/objectives.h"
 
-#include "frontend/campaign.h"
+#include "frontend/handover.h"
 #include "library/input.h"
 #include "library/music.h"
 #include "library/sound.h"

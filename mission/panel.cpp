@@ -4,7 +4,7 @@
 // message line.
 #include "mission/panel.h"
 
-#include "frontend/campaign.h"
+#include "frontend/handover.h"
 #include "frontend/text_table.h"
 #include "library/draw.h"
 #include "library/input.h"

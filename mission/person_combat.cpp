@@ -4,7 +4,7 @@
 // state takes the health that the chest armour lets through.
 #include "mission/person_combat.h"
 
-#include "frontend/campaign.h"
+#include "frontend/handover.h"
 #include "mission/edition.h"
 #include "mission/items_carried.h"
 #include "mission/person_driver.h"

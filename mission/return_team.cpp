@@ -4,7 +4,7 @@
 // are agents themselves, recruited.
 #include "mission/mission_files.h"
 
-#include "frontend/campaign.h"
+#include "frontend/handover.h"
 #include "mission/edition.h"
 #include "mission/statistics.h"
 

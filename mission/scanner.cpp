@@ -4,8 +4,7 @@
 // 128 aircraft; what does not fit is left out.
 #include "mission/scanner.h"
 
-#include "frontend/campaign.h"
-#include "frontend/campaign_clock.h"
+#include "frontend/handover.h"
 #include "library/draw.h"
 #include "library/sound.h"
 #include "library/utils.h"
