@@ -5,6 +5,7 @@
 #include "frontend/campaign.h"
 #include "frontend/front_end.h"
 #include "frontend/load_tables.h"
+#include "frontend/mission_clock.h"
 #include "frontend/screens.h"
 #include "frontend/text_table.h"
 #include "frontend/widgets.h"
@@ -124,5 +125,8 @@ UBYTE FN_multiplayer() {
     play_closing_animation("data/mmultout.dat");
     mission_number = multi_levels[multi_level - 1];
     network_game   = 1;
+    // Team selection's ACCEPT put the time in mission units; no mission
+    // follows MENU, and the next ACCEPT divides only what is in screen units.
+    if (ending != kIdAccept) clock_to_screen_units();
     return ending == kIdAccept ? SCREEN_START_MISSION : SCREEN_MAIN_MENU;
 }
