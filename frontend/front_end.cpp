@@ -17,9 +17,12 @@
 #include "library/screen.h"
 #include "library/sound.h"
 #include "mission/statistics.h"
+#include "network/session.h"
 
 #include "host/dpmi.h"
 #include "host/video.h"
+
+#include <cstring>
 
 namespace {
 
@@ -38,6 +41,10 @@ constexpr int kTextLoadingGame  = 149;
 constexpr int kTextPleaseWait   = 51;
 constexpr SLONG kMapOutSample   = 2;
 constexpr SLONG kScreenUpSample = 1;
+// Our own words, shown where the join's texts blinked when a network game is
+// refused (the text table has none for it); the reason goes to stderr.
+constexpr const char* kRefusedText = "NETWORK GAME REFUSED";
+constexpr ULONG kRefusalShown      = 3 * kTickHz;
 
 // Sprites are stored at 320 x 200 sizes; the drawing works in 640 x 400 units.
 void relocate_and_double(UBYTE* table, UBYTE* table_end, UBYTE* data) {
@@ -132,6 +139,23 @@ void print_leaving_text(int id, UBYTE target) {
                target);
 }
 
+#if !KALV_EDITION_B
+// A refused join leaves the player looking at the join's band: it says why
+// there is no mission before the menu comes back.
+void show_refusal() {
+    if (net_refusal == nullptr) return;
+    net_refusal = nullptr;
+    std::memset(PScreen + kJoinBandOffset, 0, kJoinBandBytes);
+    const SpriteTable sprites = front_sprite_table();
+    const SLONG x = (640 - line_width(kRefusedText, sprites, kFontLeaving, kFrontSpacing)) / 2;
+    print_text(kRefusedText, x, kLeavingY, kLeavingStep, kFontLeaving, sprites, kFrontSpacing, 0, 0,
+               kToVideo);
+    const ULONG start = game_ticks;
+    while (game_ticks - start < kRefusalShown)
+        WaitVbi();
+}
+#endif
+
 UBYTE leave_front_end(UBYTE screen) {
     const UBYTE quit = screen == SCREEN_QUIT;
     MouseSwap        = 1;
@@ -190,6 +214,9 @@ void free_front_end_files() {
 UBYTE run_front_end() {
     load_front_end();
     use_front_layout();
+#if !KALV_EDITION_B
+    show_refusal();
+#endif
     UBYTE screen = play_entry();
     // A mission that ends anywhere but in the debriefing (a game over, F10)
     // still hands the time of day back in screen units.
