@@ -244,12 +244,14 @@ City make_city(int map_number) {
     // be seen and walked into.
     if (map_number == 1) {
         park(city, 39, 81, kBlockCells - 2, false);
-        // Its compound's doorway in the north wall, out of the squad's
-        // lines of fire along the sidewalk.
-        CityCell& door = city.at(43, 67);
+        // Its compound's doorway in the west wall, in the opening view but
+        // away from the sidewalk where the squad, the guard and the hunters
+        // fire along the road.
+        CityCell& door = city.at(39, 71);
         CityCell& wall = city.at(43, 75);
         std::swap(door.use, wall.use);
         std::swap(door.blocks, wall.blocks);
+        door.facing = 64;
     }
     lay_line(city, xs[1] + 2, ys[1] + 2);
     return city;
