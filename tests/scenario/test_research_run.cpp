@@ -18,6 +18,7 @@
 #include "tests/support/main_in_process.h"
 #include "tests/support/mission_road.h"
 #include "tests/support/png_read.h"
+#include "tests/support/temp_files.h"
 
 #include "host/machine.h"
 
@@ -27,7 +28,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -187,17 +190,7 @@ void watch_mission(uint64_t) {
 
 // Lays the road's save, as `edit` changes the new campaign, into the road's
 // slot of the world's drive C.
-void lay_save(const WorldCopy& world, const std::function<void()>& edit) {
-    mission_state.random_seed = 1;
-    new_game();
-    edit();
-    static SaveGame save;
-    capture_save_game(save, "CLOCK");
-    const fs::path dir = world.drive_c() / (kSaveDir + 3);
-    fs::create_directories(dir);
-    std::ofstream(dir / "09.gam", std::ios::binary)
-        .write(reinterpret_cast<const char*>(&save), sizeof save);
-}
+void lay_save(const WorldCopy& world, const std::function<void()>& edit);
 
 void name_company(const char* name) {
     std::memset(players[0].company_name, 0, sizeof players[0].company_name);
@@ -298,6 +291,74 @@ TEST(MissionClock, AMissionThatCrossesADayRunsTheSameTwice) {
     EXPECT_NE(hashes[0], 0u);
     EXPECT_EQ(hashes[0], hashes[1]);
     EXPECT_EQ(days[0], days[1]);
+}
+
+// Two machines play a network mission whose times of day differ: the second
+// machine's company (the stashed record a network game plays with) stands
+// late in its day, so its clock turns a day in the mission's first hundred
+// frames and the first one's does not. The state checksums the machines
+// exchange every frame stay equal: a network day changes only the date.
+TEST(MissionClock, NetworkMachinesWhoseDaysTurnAtOtherTimesStayInStep) {
+    TempDir meeting("netday");
+    WorldCopy worlds[2] = {WorldCopy{"netday"}, WorldCopy{"netday"}};
+    for (int m = 0; m < 2; ++m) {
+        ASSERT_EQ(worlds[m].make(), "");
+        // 3,800 screen ticks and team selection's frames, quartered at its
+        // ACCEPT: about 990 of the mission's 1,008.
+        lay_save(worlds[m], [m] { players[kCorporations].time_of_day = m == 0 ? 0 : 3800; });
+    }
+    // Title; LOAD AND SAVE GAME, the road's slot, LOAD; MULTIPLAYER GAME, team
+    // ACCEPT, level 3, ACCEPT; the join; 600 ticks of the mission.
+    const std::string script = "100 key 39 down\n110 key 39 up\n300 key 3d down\n310 key 3d up\n"
+                               "450 mouse 300 327\n460 button left down\n470 button left up\n"
+                               "500 mouse 96 359\n510 button left down\n520 button left up\n"
+                               "700 key 3e down\n710 key 3e up\n850 key 1c down\n860 key 1c up\n"
+                               "1020 key 04 down\n1030 key 04 up\n1100 key 1c down\n"
+                               "1110 key 1c up\n2300 exit\n";
+    ProgramRun runs[2];
+    std::vector<std::thread> threads;
+    for (int m = 0; m < 2; ++m)
+        threads.emplace_back([&, m] {
+            const fs::path file = worlds[m].root() / "input.script";
+            write_file(file, script);
+            auto env = headless_env(worlds[m].drive_c().string(), file.string(), "none");
+            env.push_back("KALV_NET=dir=" + meeting.path().string() +
+                          ";log=" + (worlds[m].root() / "net.log").string());
+            runs[m] = run_program(worlds[m].install(), "main", {"/nNETDAY"}, env,
+                                  worlds[m].root() / "out.txt");
+        });
+    for (std::thread& t : threads)
+        t.join();
+    // The sync word of every command record sent (25 bytes; bytes 19 and 20).
+    std::vector<unsigned> sync[2];
+    for (int m = 0; m < 2; ++m) {
+        EXPECT_EQ(runs[m].exit_code, 0) << runs[m].out;
+        std::ifstream in(worlds[m].root() / "net.log");
+        for (std::string line; std::getline(in, line);) {
+            std::istringstream words(line);
+            std::string send, from, to, hex;
+            int length = 0;
+            words >> send >> from >> to >> length >> hex;
+            if (length != 25 || hex.size() != 50) continue;
+            sync[m].push_back(unsigned(std::stoul(hex.substr(38, 4), nullptr, 16)));
+        }
+    }
+    const size_t n = std::min(sync[0].size(), sync[1].size());
+    ASSERT_GT(n, 150u);
+    for (size_t f = 0; f < n; ++f)
+        ASSERT_EQ(sync[0][f], sync[1][f]) << "frame " << f;
+}
+
+void lay_save(const WorldCopy& world, const std::function<void()>& edit) {
+    mission_state.random_seed = 1;
+    new_game();
+    edit();
+    static SaveGame save;
+    capture_save_game(save, "CLOCK");
+    const fs::path dir = world.drive_c() / (kSaveDir + 3);
+    fs::create_directories(dir);
+    std::ofstream(dir / "09.gam", std::ios::binary)
+        .write(reinterpret_cast<const char*>(&save), sizeof save);
 }
 
 } // namespace
