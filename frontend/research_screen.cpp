@@ -131,7 +131,6 @@ UBYTE researchable_in_row(UBYTE tab, SLONG row) {
 void research_enter(ResearchScreen& s) {
     LeftButton = RightButton = 0;
     s                        = ResearchScreen{};
-    s.tab                    = kItemWeapon;
     print_title(text_of(kTitleResearch));
 }
 

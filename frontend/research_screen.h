@@ -6,15 +6,18 @@
 // tests can drive single frames.
 #pragma once
 
+#include "frontend/item_lists.h"
 #include "kalv/types.h"
 
 constexpr UBYTE kResearchGoesOn = 255;
 
+// Records are 1-based, 0 for none. The remembered item is the one last
+// opened or put under research on this visit, of the tab it was opened in.
 struct ResearchScreen {
-    UBYTE tab            = 2; // kItemMod or kItemWeapon: the lists shown
-    UBYTE opened         = 0; // the researchable record open on the left, 1-based; 0 none
-    UBYTE info           = 0; // the available record shown on the right, 1-based; 0 none
-    UBYTE remembered     = 0; // the record last opened or put under research, 1-based; 0 none
+    UBYTE tab            = kItemWeapon; // the lists shown: kItemMod or kItemWeapon
+    UBYTE opened         = 0;           // the researchable record open on the left
+    UBYTE info           = 0;           // the available record shown on the right
+    UBYTE remembered     = 0;
     UBYTE remembered_tab = 0;
     UWORD frame          = 0;
     UBYTE result         = kResearchGoesOn;
