@@ -11,7 +11,7 @@
 
 namespace {
 
-enum class Kind { Open, Close, Title, Rise, Outcome };
+enum class Kind { Open, Close, Title, Rise, Ending }; // Ending: the outcome scenes
 using Hue = LayoutHue;
 using L   = ScreenLayout;
 
@@ -21,7 +21,7 @@ struct SceneSpec {
     int frames;
     unsigned speed_ms;
     Hue hue;          // the scene's colour ramp
-    L layout;         // the screen of an opening or closing
+    L layout;         // the screen of an opening or closing (L{} elsewhere, unread)
     const char* text; // the caption of the title and the outcome scenes
 };
 
@@ -52,36 +52,12 @@ const SceneSpec kScenes[] = {
     {{"data/mmapout.dat", true, true}, Kind::Close, 10, 50, Hue::Green, L::WorldMap, nullptr},
     {{"data/multiout.dat", true, true}, Kind::Close, 10, 50, Hue::Blue, L::MainMenu, nullptr},
     {{"data/moptout.dat", false, true}, Kind::Close, 10, 50, Hue::Blue, L::MainMenu, nullptr},
-    {{"data/mtitle.dat", true, true}, Kind::Title, 24, 150, Hue::Amber, L::MainMenu, "KALVORENT"},
-    {{"data/mscrenup.dat", true, true}, Kind::Rise, 16, 50, Hue::Blue, L::MainMenu, nullptr},
-    {{"data/mgamewin.dat", true, true},
-     Kind::Outcome,
-     85,
-     100,
-     Hue::Green,
-     L::MainMenu,
-     "MISSION COMPLETE"},
-    {{"data/mendwin.dat", true, true},
-     Kind::Outcome,
-     30,
-     100,
-     Hue::Amber,
-     L::MainMenu,
-     "CAMPAIGN WON"},
-    {{"data/mendlose.dat", true, true},
-     Kind::Outcome,
-     120,
-     100,
-     Hue::Red,
-     L::MainMenu,
-     "MISSION FAILED"},
-    {{"data/mlosegam.dat", true, true},
-     Kind::Outcome,
-     60,
-     100,
-     Hue::Purple,
-     L::MainMenu,
-     "GAME OVER"},
+    {{"data/mtitle.dat", true, true}, Kind::Title, 24, 150, Hue::Amber, L{}, "KALVORENT"},
+    {{"data/mscrenup.dat", true, true}, Kind::Rise, 16, 50, Hue::Blue, L{}, nullptr},
+    {{"data/mgamewin.dat", true, true}, Kind::Ending, 85, 100, Hue::Green, L{}, "MISSION COMPLETE"},
+    {{"data/mendwin.dat", true, true}, Kind::Ending, 30, 100, Hue::Amber, L{}, "CAMPAIGN WON"},
+    {{"data/mendlose.dat", true, true}, Kind::Ending, 120, 100, Hue::Red, L{}, "MISSION FAILED"},
+    {{"data/mlosegam.dat", true, true}, Kind::Ending, 60, 100, Hue::Purple, L{}, "GAME OVER"},
 };
 
 // The eight colours the title rotates through its striped bands.
@@ -241,7 +217,7 @@ FlicMovie flic_draw_scene(const std::string& name) {
         case Kind::Close: draw_screen(c, s.frames - 1 - f, s.frames, s); break;
         case Kind::Title: draw_title(c, f, s); break;
         case Kind::Rise: draw_rise(c, f, s); break;
-        case Kind::Outcome: draw_outcome(c, f, s); break;
+        case Kind::Ending: draw_outcome(c, f, s); break;
         }
         movie.pictures.push_back(std::move(c.pixels));
         movie.palettes.push_back(in_menu_palette(s)
