@@ -47,4 +47,5 @@ const FrontEndEdition front_end_edition = {
     .team_select_entered   = nothing,
     .world_map_entered     = nothing,
     .configure_left        = nothing,
+    .campaign_lost         = new_game,
 };

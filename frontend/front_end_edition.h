@@ -52,6 +52,8 @@ struct FrontEndEdition {
     void (*team_select_entered)();
     void (*world_map_entered)();
     void (*configure_left)();
+    // A mission lost with no agent left: the campaign starts afresh.
+    void (*campaign_lost)();
 };
 
 extern const FrontEndEdition front_end_edition;
