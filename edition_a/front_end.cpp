@@ -82,6 +82,7 @@ const FrontEndEdition front_end_edition = {
     .menu_row_count        = std::size(kMenuRows),
     .menu_click_bottom     = 327,
     .menu_animation        = "data/multiout.dat",
+    .opening_screens       = kFrontScreens,
     .pointer_when_quitting = false,
     .prints_to_video       = true,
     .debrief_accept        = SCREEN_MULTI_GAME, // the world map, or team selection on the network

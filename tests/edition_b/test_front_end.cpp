@@ -15,6 +15,7 @@
 #include "frontend/widgets.h"
 #include "host/dpmi.h"
 #include "host/machine.h"
+#include "library/flic.h"
 #include "library/input.h"
 #include "library/screen.h"
 #include "mission/hud.h"
@@ -68,6 +69,12 @@ TEST(EditionBScreens, ResultsPassOnAndScreensWithoutHandlersLeadToTheMenu) {
     for (UBYTE s = 0; s < kFrontScreens; ++s)
         for (UBYTE r = 0; r < kFrontScreens; ++r)
             EXPECT_EQ(next_screen(s, r, 0).network_game, 0) << int(s) << " " << int(r);
+}
+
+TEST(EditionBScreens, NoScreenTwelveHasAnOpeningAnimation) {
+    FlicFileName = "none";
+    open_screen(SCREEN_MULTI_LEVEL);
+    EXPECT_STREQ(FlicFileName, "none");
 }
 
 TEST(EditionBMenu, FiveRowsByPointerClickAndFunctionKey) {
