@@ -35,6 +35,15 @@ void return_campaign_stash() {
     stash_state = 0;
 }
 
+// A network game restarts only its own roster; the stashed campaign stays as
+// it was.
+void campaign_lost() {
+    if (network_game)
+        restart_network_roster();
+    else
+        new_game();
+}
+
 UBYTE run_restart() {
     new_game();
     stash_state = 2; // no exchange with the network roster
@@ -73,10 +82,12 @@ const FrontEndEdition front_end_edition = {
     .menu_row_count        = std::size(kMenuRows),
     .menu_click_bottom     = 327,
     .menu_animation        = "data/multiout.dat",
+    .opening_screens       = kFrontScreens,
     .pointer_when_quitting = false,
     .prints_to_video       = true,
     .debrief_accept        = SCREEN_MULTI_GAME, // the world map, or team selection on the network
     .team_select_entered   = stash_campaign,
     .world_map_entered     = return_campaign_stash,
     .configure_left        = share_identity,
+    .campaign_lost         = campaign_lost,
 };

@@ -41,10 +41,12 @@ const FrontEndEdition front_end_edition = {
     .menu_row_count        = std::size(kMenuRows),
     .menu_click_bottom     = 293, // the row below QUIT TO DOS is drawn over, never chosen
     .menu_animation        = "data/moptout.dat",
+    .opening_screens       = SCREEN_MULTI_LEVEL, // none for a screen 12
     .pointer_when_quitting = true,
     .prints_to_video       = false,
     .debrief_accept        = SCREEN_WORLD_MAP,
     .team_select_entered   = nothing,
     .world_map_entered     = nothing,
     .configure_left        = nothing,
+    .campaign_lost         = new_game,
 };

@@ -40,6 +40,8 @@ struct FrontEndEdition {
     SLONG menu_click_bottom;
     // Played when a menu entry is chosen.
     const char* menu_animation;
+    // Screens 0 up to this one have an opening animation.
+    UBYTE opening_screens;
     // Whether the pointer is put on the picture at the end of the pass that
     // leaves for DOS (the pass that leaves for a mission never puts it).
     bool pointer_when_quitting;
@@ -52,6 +54,8 @@ struct FrontEndEdition {
     void (*team_select_entered)();
     void (*world_map_entered)();
     void (*configure_left)();
+    // A mission lost with no agent left: the campaign starts afresh.
+    void (*campaign_lost)();
 };
 
 extern const FrontEndEdition front_end_edition;

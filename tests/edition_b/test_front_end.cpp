@@ -3,6 +3,7 @@
 // source, and its text kit drawing nothing straight into video memory.
 #include "edition_b/new_game.h"
 #include "frontend/campaign.h"
+#include "frontend/campaign_clock.h"
 #include "frontend/cheats.h"
 #include "frontend/debrief.h"
 #include "frontend/entry.h"
@@ -14,10 +15,13 @@
 #include "frontend/widgets.h"
 #include "host/dpmi.h"
 #include "host/machine.h"
+#include "library/flic.h"
 #include "library/input.h"
 #include "library/screen.h"
+#include "mission/hud.h"
 #include "mission/item.h"
 #include "mission/state.h"
+#include "mission/statistics.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +69,12 @@ TEST(EditionBScreens, ResultsPassOnAndScreensWithoutHandlersLeadToTheMenu) {
     for (UBYTE s = 0; s < kFrontScreens; ++s)
         for (UBYTE r = 0; r < kFrontScreens; ++r)
             EXPECT_EQ(next_screen(s, r, 0).network_game, 0) << int(s) << " " << int(r);
+}
+
+TEST(EditionBScreens, NoScreenTwelveHasAnOpeningAnimation) {
+    FlicFileName = "none";
+    open_screen(SCREEN_MULTI_LEVEL);
+    EXPECT_STREQ(FlicFileName, "none");
 }
 
 TEST(EditionBMenu, FiveRowsByPointerClickAndFunctionKey) {
@@ -261,6 +271,36 @@ TEST_F(EditionBCampaign, TheDebriefingsAcceptGoesToTheWorldMap) {
     }
 }
 
+TEST_F(EditionBCampaign, AMissionLostWithNoAgentLeftStartsTheCampaignAfresh) {
+    for (const bool survivor : {true, false}) {
+        SCOPED_TRACE(survivor);
+        SetUp();
+        players[0].cash = 5;
+        for (AgentSlot& a : players[0].agents)
+            a.health = 0;
+        if (survivor) players[0].agents[17].health = 1;
+        mission_flags = kMissionLost;
+        apply_mission_outcome();
+        EXPECT_EQ((mission_flags & kMissionGameOver) != 0, !survivor);
+        EXPECT_EQ(+players[0].cash, survivor ? 5 : kStartingCash);
+        EXPECT_EQ(+players[0].agents[0].health, survivor ? 0 : kFullHealth);
+    }
+    mission_flags = 0;
+}
+
+TEST_F(EditionBCampaign, TheFastClockAdvancesANinetySixthOfADayACall) {
+    host_reset();
+    frame_pace = 0; // no waiting beyond the tick
+    for (const UBYTE fast : {0, 1}) {
+        SCOPED_TRACE(int(fast));
+        fast_clock_cheat       = fast;
+        players[0].time_of_day = 100;
+        frame_ticks            = 1;
+        EXPECT_EQ(tick_campaign_clock(4032), 0);
+        EXPECT_EQ(+players[0].time_of_day, fast ? 142 : 101);
+    }
+}
+
 // ---- Texts -------------------------------------------------------------------
 
 // The source id that edition B's id b shows.
@@ -325,6 +365,23 @@ TEST(EditionBTexts, CodeNamesTextsBySourceIdsAndWeaponNamesFollowTheKindByte) {
     EXPECT_STREQ(text_of(kTextWeaponFirst + 13), "ACCESS CARD");
     language = 1;
     EXPECT_STREQ(text_of(kTextWeaponFirst + 15), "\xFF");
+    language = 0;
+}
+
+TEST(EditionBTexts, AWonMissionShowsItsTextsFiftyNineAndSixtyInEachLanguage) {
+    ASSERT_STREQ(edition_text(59, 0), "MISSION COMPLETE");
+    ASSERT_STREQ(edition_text(60, 0), "PRESS SPACE");
+    for (UBYTE lang = 0; lang < kTextLanguages; ++lang) {
+        SCOPED_TRACE(int(lang));
+        language = lang;
+        show_mission_complete();
+        // Lines are 16 characters without a terminator, the text centred.
+        const std::string line1(hud_text[1], kHudColumns), line2(hud_text[2], kHudColumns);
+        EXPECT_NE(line1.find(std::string(edition_text(59, lang)).substr(0, 8)), std::string::npos)
+            << line1;
+        EXPECT_NE(line2.find(std::string(edition_text(60, lang)).substr(0, 8)), std::string::npos)
+            << line2;
+    }
     language = 0;
 }
 
