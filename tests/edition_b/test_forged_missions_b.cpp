@@ -5,13 +5,16 @@
 // effect state above 52, and mission 1's order list with op 12 passed over.
 #include "edition_b/rising_fires.h"
 #include "mission/ai.h"
+#include "mission/anim.h"
 #include "mission/mission_files.h"
 #include "mission/person_driver.h"
+#include "tests/support/forged_view.h"
 #include "tests/support/map_memory.h"
 #include "tools/forge/anims.h"
 #include "tools/forge/maps.h"
 #include "tools/forge/missions.h"
 #include "tools/forge/missions_b.h"
+#include "tools/forge/view_sprites.h"
 
 #include <gtest/gtest.h>
 
@@ -140,6 +143,19 @@ TEST_F(ForgedMissionsB, MissionOnesOrderListPassesOverItsAirStrike) {
         }
     EXPECT_NE(watcher->current_order, order_at(watcher->first_order)->next);
     city_map.unload();
+}
+
+TEST(ForgedAnimationsB, CardsOneAndTwoLieInAnimationSevenFortySix) {
+    ForgedAnimations anims;
+    anims.load();
+    const AnimFrame* f = anim_frame(anim_start(746));
+    ASSERT_NE(f, nullptr);
+    const AnimElement* e = anim_element(f->first_element);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->sprite, (kSpriteItem + WEAPON_ACCESS_CARD1) * 6);
+    // The card of kind 13 keeps edition A's lying animation.
+    const AnimElement* card = anim_element(anim_frame(anim_start(379))->first_element);
+    EXPECT_EQ(card->sprite, (kSpriteItem + WEAPON_ACCESS_CARD) * 6);
 }
 
 } // namespace
