@@ -68,12 +68,10 @@ std::vector<char> file_bytes(const fs::path& file) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-// What the forged mission holds, and where its opening picture shows it.
+// Where the forged mission's opening picture shows its target.
 struct MissionSeventeen {
-    int target = -1; // person number of the ASSASSINATE target
     ScreenPoint target_on_screen{};
     ScreenPoint beyond{}; // the ground beyond it, seen from the second agent
-    SWORD target_x = 0, target_y = 0;
 };
 
 // The row of record `index` in the shop's list (researched records only,
@@ -101,9 +99,6 @@ class RegionMission : public ::testing::Test {
         EXPECT_EQ(t->weapon, 0);
         const int dx = (t->x >> 8) - (squad.x >> 8), dy = (t->y >> 8) - (squad.y >> 8);
         EXPECT_LE(dx * dx + dy * dy, 9) << "within three cells of the squad";
-        m.target   = int(t - mission_state.people);
-        m.target_x = t->x;
-        m.target_y = t->y;
         set_opening_view(squad, mission_state.view_bounds);
         m.target_on_screen = thing_screen_position(t->x, t->y, 128);
         // The hits knock the target back along the line of fire, out from
