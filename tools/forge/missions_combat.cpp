@@ -14,6 +14,7 @@ namespace {
 // A channel pinned so that its effect is the full value asked for: the
 // override sets level 255 on base 127.
 constexpr LevelChannel kKeen = {255, 127, 255, 127};
+constexpr SWORD kFrailHealth = 3;
 
 bool open_ground(const MissionBuilder& b, int x, int y) {
     if (x < 3 || y < 3 || x >= kCityColumns - 3 || y >= kCityRows - 3) return false;
@@ -128,6 +129,7 @@ void opening_scene(MissionBuilder& b) {
 // Mission 17 opens with its ASSASSINATE target, an unarmed criminal standing
 // two to three cells from the squad across open ground, in reach of the guns
 // the squad starts with; its line of fire is kept free of later placements.
+// It is frail: a few hits kill it before they knock it out of the line.
 void close_target(MissionBuilder& b) {
     const PersonRecord& squad = mission_state.people[0];
     const int sx = squad.x >> 8, sy = squad.y >> 8;
@@ -139,10 +141,11 @@ void close_target(MissionBuilder& b) {
     PersonRecord* target =
         b.person(b.take_person_number(), kClassCriminal, kBodyCriminal, MissionBuilder::centre(tx),
                  MissionBuilder::centre(ty), PERSON_IDLE);
-    Objective& o = mission_state.objectives[0];
-    o            = Objective{};
-    o.kind       = OBJECTIVE_ASSASSINATE;
-    o.target     = handle_of(target);
+    target->health = kFrailHealth;
+    Objective& o   = mission_state.objectives[0];
+    o              = Objective{};
+    o.kind         = OBJECTIVE_ASSASSINATE;
+    o.target       = handle_of(target);
 }
 
 } // namespace
