@@ -172,7 +172,7 @@ void lay_line(City& city, int x0, int y0) {
     line.east        = ix + kBlockCells - 3;
     for (int x = line.west; x <= line.east; ++x) {
         CityCell& c = city.at(x, iy);
-        set_ground(c, CellUse::Track, kBlockGrass);
+        set_ground(c, CellUse::Track, kBlockRailGround);
         c.facing    = 64;
         c.blocks[1] = kBlockTrack;
     }
@@ -217,6 +217,7 @@ std::array<uint8_t, kForgeBlockKinds> forge_tile_kinds() {
     kinds[kBlockMedian]     = 5;
     kinds[kBlockGrass]      = 5;
     kinds[kBlockFloor]      = 5;
+    kinds[kBlockRailGround] = 5;
     kinds[kBlockSignalBase] = 11;
     kinds[kBlockStopWest]   = 5;
     kinds[kBlockStopNorth]  = 5;
