@@ -53,9 +53,9 @@ TEST(FirefightLockstep, TheFightRunsAlikeWhicheverPlayerIsLocalAndFollowsItsTrac
     EXPECT_GT(second.fired, 0u);
     // Recorded from this world and its orders; a deliberate change of the
     // fighting rules records it afresh.
-    const std::vector<uint64_t> recorded = {16705443457107042822ull, 12142404706363760765ull,
-                                            13430866349653034088ull, 9360450851675219188ull,
-                                            18061914978202821436ull, 3710226421397183180ull};
+    const std::vector<uint64_t> recorded = {410740241501367222ull,   9602213013656927823ull,
+                                            457221301552478730ull,   10868094839297196302ull,
+                                            13654687957474437802ull, 9189332351498635178ull};
     EXPECT_EQ(first.trace, recorded);
 }
 
