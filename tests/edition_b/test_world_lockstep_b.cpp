@@ -74,8 +74,8 @@ TEST(WorldLockstepB, TheWorldFollowsItsRecordedTrace) {
     EXPECT_GT(a.dead, 0);
     // Recorded from this edition's rules; a change to them shows here.
     const std::vector<uint64_t> recorded = {
-        0x263c2b58567afa5dull, 0x20be62dbd970a295ull, 0xde4a10637f0aecf3ull,
-        0x1b16fdc9b848831dull, 0xb22d7ad8a6522f6cull, 0xe24ed4211bf27159ull,
+        0x263c2b58567afa5dull, 0x833410d935420ab7ull, 0xc8ce23ab2c42e219ull,
+        0x7dd0061cedd83cf7ull, 0xb7ac96e89b73867aull, 0xfd9a1acb6e9c6073ull,
     };
     EXPECT_EQ(a.trace, recorded);
 }

@@ -1,6 +1,7 @@
 // The head-up display's text lines: centring, the status and objective
 // lines, the result lines, and the blink phases.
 #include "frontend/entry.h"
+#include "mission/edition.h"
 #include "mission/hud.h"
 #include "tests/mission/test_people_fixture.h"
 
@@ -66,6 +67,7 @@ TEST_F(Hud, TheObjectiveLineNamesTheFirstOpenNamedObjective) {
     show_status_line("GOING", 50);
     EXPECT_EQ(line(1), "  ASSASSINATE   ") << "with none open the line keeps its last name";
 
+    if (kEditionB) return; // no network games, so no such texts
     network_game = 1;
     show_status_line("GOING", 50);
     EXPECT_EQ(line(1), "  GAME ACTIVE   ");
@@ -81,6 +83,7 @@ TEST_F(Hud, ResultLinesReplaceTheObjective) {
     mission_flags = kMissionRunning | kMissionLost;
     show_status_line("DEAD", 50);
     EXPECT_EQ(line(1), " MISSION FAILED ");
+    if (kEditionB) return; // no network games, so no such texts
     network_game = 1;
     show_mission_complete();
     EXPECT_EQ(line(1), "  AGENT KILLED  ");
