@@ -6,6 +6,7 @@
 #include "mission/ai.h"
 #include "mission/command.h"
 #include "mission/mission_files.h"
+#include "mission/state.h"
 #include "network/session.h"
 
 namespace {
@@ -21,6 +22,19 @@ void run_commands() {
     update_computer_players();
 }
 
+// The draws are made all the same, so both editions keep one sequence.
+void draw_ember_unused(EffectRecord*) {
+    random_number(255);
+    random_number(255);
+}
+
 } // namespace
 
-const EditionHooks edition_hooks = {new_game, setup_players, run_commands, false, net_is_available};
+const EditionHooks edition_hooks = {
+    .start_campaign          = new_game,
+    .prepare_players         = setup_players,
+    .run_commands            = run_commands,
+    .world_moves_every_frame = false,
+    .network_offered         = net_is_available,
+    .explosion_ember         = draw_ember_unused,
+};

@@ -3,6 +3,7 @@
 #include "mission/edition.h"
 
 #include "edition_b/new_game.h"
+#include "edition_b/rising_fires.h"
 #include "mission/ai.h"
 #include "mission/command.h"
 #include "mission/mission_files.h"
@@ -22,4 +23,11 @@ UBYTE no_network_game() {
 
 } // namespace
 
-const EditionHooks edition_hooks = {new_game, setup_players, run_commands, true, no_network_game};
+const EditionHooks edition_hooks = {
+    .start_campaign          = new_game,
+    .prepare_players         = setup_players,
+    .run_commands            = run_commands,
+    .world_moves_every_frame = true,
+    .network_offered         = no_network_game,
+    .explosion_ember         = throw_rising_fire,
+};

@@ -54,7 +54,9 @@ void read_function_keys() {
 }
 
 void pace_frame() {
-    if (network_game) return;
+    // Only a running network mission has the exchange to pace it: the screens
+    // that follow MULTIPLAYER GAME keep the pace, or their clock races.
+    if (network_game && (mission_flags & kMissionRunning)) return;
     // Composing a frame takes no time on this machine's clock, and a screen's
     // retrace wait may end inside the tick it began in: a frame spans at least
     // one tick, so that no frame goes unpaced and the clock runs at its pace.

@@ -6,15 +6,11 @@
 // screens.
 #pragma once
 
+#include "frontend/handover.h" // frame_pace and scanner_switch
 #include "kalv/types.h"
 
-// The least number of timer ticks a single-player frame takes, 0..12.
-extern ULONG frame_pace;
-constexpr ULONG kMissionFramePace = 7;
-constexpr ULONG kMaxFramePace     = 12;
-constexpr ULONG kMinWaitingPace   = 3; // a slower pace than 3 never waits
-// The scanner's pulse sound: 1 on, 0 silent (F5).
-extern UBYTE scanner_switch;
+constexpr ULONG kMaxFramePace   = 12;
+constexpr ULONG kMinWaitingPace = 3; // a slower pace than 3 never waits
 // The hour of day the clock saw last.
 extern UBYTE campaign_hour;
 

@@ -4,6 +4,7 @@
 #include "frontend/game_loop.h"
 
 #include "frontend/campaign.h"
+#include "frontend/campaign_clock.h"
 #include "frontend/front_end.h"
 #include "frontend/screens.h"
 #include "library/input.h"
@@ -21,12 +22,16 @@ bool f10_held() {
     return KeyOn[kKeyF10] != 0;
 }
 
+void mission_clock_frame() {
+    tick_campaign_clock(kMissionDayTicks);
+}
+
 } // namespace
 
 void game_loop() {
     edition_hooks.start_campaign();
     while (run_front_end() == 0) {
-        run_mission();
+        run_mission(mission_clock_frame);
 #if !KALV_EDITION_B
         if (network_game && net_refusal) { // refused: no mission was played
             front_end_entry = kEntryReturn;

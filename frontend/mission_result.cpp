@@ -3,6 +3,7 @@
 #include "frontend/campaign.h"
 #include "frontend/debrief.h"
 #include "frontend/front_end.h"
+#include "frontend/front_end_edition.h"
 #include "frontend/screens.h"
 #include "library/flic.h"
 #include "library/input.h"
@@ -52,14 +53,7 @@ OutcomeScene lost() {
     if (any_agent_alive()) return {"data/mendlose.dat", 1, flic_cues_endlose, false};
     FlicFrameDelay = kEndDelay;
     mission_flags |= kMissionGameOver;
-#if !KALV_EDITION_B
-    // A network game restarts only its own roster; the stashed campaign
-    // stays as it was.
-    if (network_game)
-        restart_network_roster();
-    else
-        new_game();
-#endif
+    front_end_edition.campaign_lost();
     return {"data/mlosegam.dat", 1, flic_cues_losegam, false};
 }
 

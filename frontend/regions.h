@@ -3,6 +3,7 @@
 // change them: unrest, tax and the computer players' conquests.
 #pragma once
 
+#include "frontend/handover.h"
 #include "kalv/types.h"
 
 #include <cstddef>
@@ -28,10 +29,7 @@ static_assert(offsetof(RegionRecord, population) == 6);
 
 extern RegionRecord regions[kRegionCount];
 
-// The palette index of each company colour 0..7: regions and, in network
-// play, the scanner's dots are painted in their owner's.
-constexpr int kCompanyColours = 8;
-extern const UBYTE region_colours[kCompanyColours];
+// region_colours (kCompanyColours of them) are in handover.h.
 
 #pragma pack(push, 1)
 // Constant description of a region: where its 128 x 88 mask box lies on the

@@ -32,22 +32,20 @@ constexpr Box kPanels[4] = {
 constexpr Box kTabs[3]  = {{16, 262, 146, 288}, {16, 290, 146, 316}, {16, 318, 146, 344}};
 constexpr Box kResearch = {16, 234, 146, 260};
 
-// Body parts in the order of their mod records, with where the figure shows
-// them, where the part's mod is named and the leader line's height.
+// Body parts in the order of their mod records: the level's bits, where the
+// part's mod is named and the leader line's height.
 struct BodyPart {
     int shift;
-    Box figure;
     SLONG name_y, leader_y;
 };
-constexpr BodyPart kBodyParts[6] = {
-    {1, {236, 226, 282, 296}, 252, 256},  // legs
-    {3, {204, 170, 314, 184}, 228, 232},  // arms
-    {5, {236, 160, 282, 226}, 206, 210},  // chest
-    {7, {252, 166, 266, 180}, 162, 174},  // heart
-    {11, {246, 126, 272, 134}, 138, 132}, // eyes
-    {9, {244, 110, 274, 126}, 114, 124},  // brain
+constexpr BodyPart kBodyParts[kFigureParts] = {
+    {1, 252, 256},  // legs
+    {3, 228, 232},  // arms
+    {5, 206, 210},  // chest
+    {7, 162, 174},  // heart
+    {11, 138, 132}, // eyes
+    {9, 114, 124},  // brain
 };
-constexpr UBYTE kLevelColours[4] = {24, 88, 234, 252};
 
 PlayerRecord& local() {
     return players[local_player];
@@ -107,15 +105,17 @@ void draw_agent(const TeamScreen& s) {
     std::snprintf(line, sizeof line, "%s %s", text_of(kTextSpecial),
                   a.name < kAgentNameCount ? agent_names[a.name] : "");
     say(line, 158, 88, kFontMediumLit);
-    // The figure: a body of the agent's type with each part in its level's colour.
+    // The figure: each part's picture for the agent's body type and the
+    // part's level; leader lines from the figure to the names of its mods.
     const UBYTE body = a.mods & 1;
-    for (int part = 0; part < 6; ++part) {
-        const BodyPart& bp = kBodyParts[part];
-        const UBYTE level  = UBYTE((a.mods >> bp.shift) & 3);
-        const SLONG widen  = body ? 2 : 0;
-        DrawBox(bp.figure.x1 - widen, bp.figure.y1, bp.figure.x2 - bp.figure.x1 + 2 * widen,
-                bp.figure.y2 - bp.figure.y1, kLevelColours[level]);
-        DrawHLine(bp.figure.x2 + widen, 362, bp.leader_y, 88);
+    for (int part = 0; part < kFigureParts; ++part) {
+        const BodyPart& bp   = kBodyParts[part];
+        const FigurePart& at = kFigureLayout[part];
+        const UBYTE level    = UBYTE((a.mods >> bp.shift) & 3);
+        const SLONG widen    = body ? kFigureWiden : 0;
+        DrawASpriteMCGA(SWORD(at.x - widen), at.y,
+                        front_sprite_table().at(figure_sprite(body, part, level)));
+        DrawHLine(at.x + at.width + widen, 362, bp.leader_y, 88);
         if (level == 0) continue;
         const int record = part * 3 + level - 1;
         say(text_of(kTextModNameFirst + mod_research[record].kind), 366, bp.name_y, kFontSmallLit);

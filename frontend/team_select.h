@@ -39,6 +39,31 @@ UBYTE reload_weapon(UBYTE p, int i);
 // Adds to the cash without passing the largest SLONG.
 void add_cash(SLONG amount);
 
+// ---- The agent's figure ----------------------------------------------------------
+// One front sprite per body type (mods bit 0), body part and level (0..3),
+// numbered from kFigureSpriteFirst body by body, part by part, level by level.
+// Parts in the order of their mod records: legs, arms, chest, heart, eyes,
+// brain; drawn in that order, each with its top-left corner at its place.
+constexpr int kFigureSpriteFirst = 1180; // behind the front end's fonts
+constexpr int kFigureBodies = 2, kFigureParts = 6, kFigureLevels = 4;
+struct FigurePart {
+    SWORD x, y, width, height; // logical units, body type 0
+};
+// clang-format off
+constexpr FigurePart kFigureLayout[kFigureParts] = {
+    {236, 226, 46, 70}, // legs
+    {204, 170, 110, 14}, // arms
+    {236, 160, 46, 66}, // chest
+    {252, 166, 14, 14}, // heart
+    {246, 126, 26, 8},  // eyes
+    {244, 110, 30, 16}, // brain
+};
+// clang-format on
+constexpr SWORD kFigureWiden = 2; // body type 1 is this much wider on each side
+constexpr int figure_sprite(int body, int part, int level) {
+    return kFigureSpriteFirst + (body * kFigureParts + part) * kFigureLevels + level;
+}
+
 // ---- The screen ----------------------------------------------------------------
 // The screen's buttons, ended by id 24; a click in the gap between the agent
 // panels counts as id 23.

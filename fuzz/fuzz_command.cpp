@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr size_t kRecord = sizeof(CommandRecord);
+constexpr size_t kRecord = sizeof(OrderRecord);
 
 UBYTE kinds[256];
 
@@ -98,6 +98,11 @@ void build_mission() {
     set_end_pointers();
 }
 
+// Edition A's record carries the sender's cash; edition B's has none.
+template <typename Record> void set_cash(Record& r, ULONG cash) {
+    if constexpr (requires { r.cash; }) r.cash = cash;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -106,15 +111,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     local_player = 0;
     network_game = 0;
     while (size >= 1 + kRecord) {
-        const int p = data[0] & 7;
-        std::memcpy(&command_records[p], data + 1, kRecord);
+        const int p    = data[0] & 7;
+        OrderRecord& r = order_record(p);
+        std::memcpy(&r, data + 1, kRecord);
         // The record that loads the mission reads the mission's files, which
         // this harness does not have.
-        const UBYTE code = command_records[p].command_code;
-        if (code == CMD_START_MISSION || code == CMD_SQUAD_START_MISSION)
-            command_records[p].command_code = CMD_NONE;
+        const UBYTE code = r.command_code;
+        if (code == CMD_START_MISSION || code == CMD_SQUAD_START_MISSION) r.command_code = CMD_NONE;
         execute_command(p);
-        if (command_records[p].command_code != CMD_NONE) std::abort();
+        if (r.command_code != CMD_NONE) std::abort();
         update_world();
         data += 1 + kRecord;
         size -= 1 + kRecord;
@@ -128,10 +133,11 @@ std::vector<std::vector<uint8_t>> kalv_fuzz_seeds() {
     std::vector<std::vector<uint8_t>> seeds;
     auto record = [](std::vector<uint8_t>& out, int p, UBYTE code, UWORD a, UWORD b, UWORD c,
                      ULONG cash = 0) {
-        CommandRecord r{};
+        OrderRecord r{};
         r.command_code = code;
-        r.param1 = a, r.param2 = b, r.param3 = c;
-        r.cash = cash;
+        using Param    = decltype(r.param1);
+        r.param1 = Param(a), r.param2 = Param(b), r.param3 = Param(c);
+        set_cash(r, cash);
         out.push_back(uint8_t(p));
         const auto* bytes = reinterpret_cast<const uint8_t*>(&r);
         out.insert(out.end(), bytes, bytes + kRecord);

@@ -4,7 +4,8 @@
 // thinking together once every `think_interval` frames.
 #include "mission/ai.h"
 
-#include "frontend/campaign.h"
+#include "frontend/handover.h"
+#include "mission/edition.h"
 #include "mission/mission_files.h"
 
 AiController ai_controllers[kAiPlayers][kAiPlayers];
@@ -69,9 +70,14 @@ UBYTE best_researched_weapon() {
     return weapon_ai_grades[best].kind;
 }
 
+// Edition A draws a weapon kind 3..9 for the choice 7; edition B arms with
+// kind 7 itself, as with every other choice but 0.
+constexpr bool kRandomChoice = !kEditionB;
+
 UBYTE chosen_weapon(UBYTE choice) {
     if (choice == 0) return best_researched_weapon();
-    if (choice == 7) return UBYTE(kAiRandomWeaponFirst + random_number(kAiRandomWeaponCount));
+    if (kRandomChoice && choice == 7)
+        return UBYTE(kAiRandomWeaponFirst + random_number(kAiRandomWeaponCount));
     return choice;
 }
 

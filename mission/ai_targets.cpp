@@ -5,7 +5,7 @@
 // been freed or reused as something else counts as gone.
 #include "mission/ai.h"
 
-#include "frontend/campaign.h"
+#include "frontend/handover.h"
 #include "mission/command_detail.h"
 #include "mission/items_carried.h"
 #include "mission/mission_files.h"

@@ -4,6 +4,8 @@
 // items.
 #include "mission/state.h"
 
+#include "mission/edition.h"
+
 #include <cstring>
 
 namespace {
@@ -22,6 +24,13 @@ UWORD wrap_y(SLONG row, UWORD y) {
     if (row >= 95) return 0x0200;
     return y;
 }
+
+// Edition A's linking puts a new thing back onto the playable area; edition
+// B's stores what it is given and files it by the low seven bits of the cell
+// (x -256 lies in column 127), which keeps every cell look-up in its table.
+constexpr bool kLinkWraps = !kEditionB;
+// The height a move keeps: edition B cuts it to 12 bits, as linking does.
+constexpr UWORD kMoveHeightMask = kEditionB ? 0x0FFF : 0x1FFF;
 
 int cell_index(UWORD x, UWORD y) {
     return ((y >> 8) & 0x7F) * kCellListSide + ((x >> 8) & 0x7F);
@@ -48,9 +57,11 @@ UWORD& cell_head_at(SWORD x, SWORD y) {
 }
 
 Thing* link_thing(Thing* thing, UWORD x, UWORD y, UWORD z) {
-    x = wrap_x(x >> 8, x);
-    y = wrap_y(y >> 8, y);
-    z &= 0x0FFF;
+    if (kLinkWraps) {
+        x = wrap_x(x >> 8, x);
+        y = wrap_y(y >> 8, y);
+        z &= 0x0FFF;
+    }
     if (!(thing->flags & kThingLinked)) link_at_head(thing, x, y);
     thing->x = SWORD(x);
     thing->y = SWORD(y);
@@ -61,7 +72,7 @@ Thing* link_thing(Thing* thing, UWORD x, UWORD y, UWORD z) {
 Thing* move_thing(Thing* thing, SWORD x, SWORD y, SWORD z) {
     const UWORD nx = wrap_x(x >> 8, UWORD(x));
     const UWORD ny = wrap_y(y >> 8, UWORD(y));
-    const UWORD nz = UWORD(z) & 0x1FFF;
+    const UWORD nz = UWORD(z) & kMoveHeightMask;
     if (cell_index(nx, ny) != cell_index(UWORD(thing->x), UWORD(thing->y))) {
         unlink_thing(thing);
         link_at_head(thing, nx, ny);

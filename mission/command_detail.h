@@ -2,7 +2,7 @@
 // and the actions that the single and squad forms have in common.
 #pragma once
 
-#include "frontend/campaign.h"
+#include "frontend/handover.h"
 #include "mission/command.h"
 
 // Player p's person number i (0..7) when its slot holds a person; else null.

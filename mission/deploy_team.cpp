@@ -4,15 +4,14 @@
 // leave play.
 #include "mission/mission_files.h"
 
-#include "frontend/campaign.h"
-#include "frontend/campaign_clock.h"
+#include "frontend/handover.h"
 #include "library/music.h"
 #include "library/sound.h"
 #include "mission/command.h"
+#include "mission/edition.h"
 #include "mission/items_carried.h"
 #include "mission/person_threats.h"
 #include "mission/statistics.h"
-#include "network/session.h"
 
 #include <cstring>
 
@@ -22,22 +21,31 @@ constexpr UWORD kSquadMember    = UWORD(kPersonSquad) << 8;
 constexpr UWORD kComputerSquad  = 0x1002;
 constexpr UBYTE kNeutralLevel   = 128;
 constexpr LevelChannel kNeutral = {kNeutralLevel, kNeutralLevel, kNeutralLevel, 0};
+// Edition B's deployed agents keep the leader and the three level channels
+// that the mission file (or the running mission, on a redeploy) gave them.
+constexpr bool kDeployResetsFollowing = !kEditionB;
+// Edition B has no network game, so no start markers and no hidden markers.
+bool networked() {
+    return !kEditionB && network_game;
+}
 
 void make_agent(PersonRecord* p, const AgentSlot& slot, UWORD class_bits, int t,
                 const PersonRecord* marker) {
     delete_carried_items(p);
-    p->mods   = slot.mods;
-    p->state  = PERSON_IDLE;
-    p->hits   = 0;
-    p->leader = 0;
-    p->heart  = kNeutral;
-    p->brain  = kNeutral;
-    p->eyes   = kNeutral;
+    p->mods  = slot.mods;
+    p->state = PERSON_IDLE;
+    p->hits  = 0;
+    if (kDeployResetsFollowing) {
+        p->leader = 0;
+        p->heart  = kNeutral;
+        p->brain  = kNeutral;
+        p->eyes   = kNeutral;
+    }
     p->health = slot.health;
     p->flags &= UBYTE(~(kThingHidden | kThingBusy));
     p->flags2 &= UBYTE(~kThingDead);
     p->extra = UWORD(class_bits | kSquadMember);
-    if (network_game && marker != nullptr) {
+    if (networked() && marker != nullptr) {
         // The four team positions form a 2 x 2 square inside the marker's cell.
         const SWORD x = SWORD((marker->x & 0xFF00) + ((t - 1) >> 1) * 128 + 64);
         const SWORD y = SWORD((marker->y & 0xFF00) + ((t - 1) & 1) * 128 + 64);
@@ -52,7 +60,7 @@ void make_agent(PersonRecord* p, const AgentSlot& slot, UWORD class_bits, int t,
 // A person of the player's eight that no agent took: in a network game a
 // hidden marker in the dead state (not dead itself); in single player gone.
 void take_out_of_play(PersonRecord* p) {
-    if (network_game) {
+    if (networked()) {
         p->state = PERSON_DEAD;
         p->extra = 0;
         p->flags |= kThingHidden;
@@ -84,43 +92,6 @@ void reset_mission_counters() {
     frame_pace     = kMissionFramePace;
     reset_threat_list();
 }
-
-#if !KALV_EDITION_B
-// Edition B prepares its player slots its own way.
-void setup_player(int p) {
-    if (p < 0 || p >= kPlayerRecords) return;
-    if (p != 0) std::memcpy(&players[p], &players[0], sizeof(PlayerRecord));
-    if (p < kCommandPlayers) {
-        CommandRecord& c = command_records[p];
-        c.command_code   = CMD_START_MISSION;
-        c.param1 = c.param2 = c.param3 = 0;
-        c.frame_count                  = 0;
-    }
-    players[p].first_person     = UBYTE(8 * p);
-    players[p].mission_number   = mission_number;
-    mission_state.mission_ticks = 0;
-}
-
-void setup_players() {
-    if (network_game == 1) {
-        net_join();
-        if (net_joined) {
-            local_player = net_get_local_player();
-            setup_player(local_player);
-            net_exchange_players(local_player, 0);
-        }
-        // Refused: the campaign's record back in place and no frame run.
-        if (!net_joined) {
-            net_restore_campaign();
-            mission_flags &= UBYTE(~kMissionRunning);
-        }
-        return;
-    }
-    local_player = 0;
-    network_game = 0;
-    setup_player(0);
-}
-#endif
 
 ItemRecord* give_weapon(PersonRecord* person, UWORD kind, SWORD ammunition) {
     ItemRecord* item = alloc_item(person->x, person->y, person->z);

@@ -6,12 +6,21 @@
 
 #include "kalv/types.h"
 
+struct EffectRecord;
+
+// The build's edition. The shared mission code reads it only through named
+// constants and per-edition table rows at the one place each difference lives.
+constexpr bool kEditionB = KALV_EDITION_B != 0;
+
 struct EditionHooks {
     void (*start_campaign)();     // the campaign the program starts with
     void (*prepare_players)();    // the player slots at mission entry
     void (*run_commands)();       // the frame's orders: players 0..7, computer players
     bool world_moves_every_frame; // else only while the mission runs
     UBYTE (*network_offered)();   // 1 when the menu may offer a network game
+    // One pair of draws of an explosion's later frames: edition A throws the
+    // numbers away, edition B throws up a rising fire with them.
+    void (*explosion_ember)(EffectRecord* explosion);
 };
 
 extern const EditionHooks edition_hooks;

@@ -5,10 +5,11 @@
 // bits that the things hit consume on their next frame.
 #include "mission/effects.h"
 
-#include "frontend/campaign.h"
+#include "frontend/handover.h"
 #include "library/sound.h"
 #include "library/utils.h"
 #include "mission/anim_choice.h"
+#include "mission/edition.h"
 #include "mission/effects_detail.h"
 #include "mission/item_update.h"
 #include "mission/map.h"
@@ -22,7 +23,20 @@ namespace {
 
 constexpr UBYTE kExplosionSample   = 9;
 constexpr UBYTE kExplosionPriority = 127;
-constexpr UWORD kExplosionQuiet    = 8;
+// Edition B has no quiet time after an explosion: every blast is heard.
+constexpr UWORD kExplosionQuiet = kEditionB ? 0 : 8;
+// Edition B's blasts reach half as high.
+constexpr SWORD kBlastHeight = kEditionB ? 512 : 1024;
+// Edition B's explosions burn out without the lingering blast, and their
+// first frame already does the work of the frame after.
+constexpr bool kBlastLingers = !kEditionB;
+constexpr bool kBlastGoesOn  = kEditionB;
+// Edition A's falling wrecks leave fires of health 12 that keep it; edition
+// B draws every fire's health anew.
+constexpr bool kFireKeeps12 = !kEditionB;
+// Edition B has no still pictures, debris, missiles, air strikes or falling
+// wrecks: a slot in a state above 52 stands still.
+constexpr UBYTE kEffectStatesRun = kEditionB ? 53 : EFFECT_STATES;
 
 constexpr UWORD kAnimFire      = 243;
 constexpr UWORD kAnimPuff      = 244;
@@ -61,13 +75,13 @@ bool by_local_team(const EffectRecord* e) {
 }
 
 void explosion_sound() {
-    if (explosion_sound_delay != 0) return;
+    if (kExplosionQuiet != 0 && explosion_sound_delay != 0) return;
     RequestSound(kExplosionSample, kExplosionPriority);
     explosion_sound_delay = kExplosionQuiet;
 }
 
 void blast(EffectRecord* e, SWORD x, SWORD y) {
-    hit_things_in_box(head(e), x, y, SWORD(e->z - 256), 256, 256, 1024, kHitBlast);
+    hit_things_in_box(head(e), x, y, SWORD(e->z - 256), 256, 256, kBlastHeight, kHitBlast);
 }
 
 // n x n blast boxes from the corner (x0, y0), 256 apart.
@@ -77,9 +91,11 @@ void blast_grid(EffectRecord* e, int n, SWORD x0, SWORD y0) {
             blast(e, SWORD(x0 + 256 * i), SWORD(y0 + 256 * j));
 }
 
-void draw_unused(int n) {
-    for (int i = 0; i < n; ++i)
-        random_number(255);
+// What an explosion's later frames make of their pairs of draws: nothing in
+// edition A, rising fires in edition B.
+void throw_embers(EffectRecord* e, int pairs) {
+    for (int i = 0; i < pairs; ++i)
+        edition_hooks.explosion_ember(e);
 }
 
 // ---- States -------------------------------------------------------------------
@@ -98,7 +114,7 @@ void fire_start(EffectRecord* e) {
     anim(e, kAnimFire);
     for (UWORD n = random_number(7); n > 0; --n)
         animate(e);
-    if (e->health != 12) e->health = SWORD(40 + random_number(10));
+    if (!kFireKeeps12 || e->health != 12) e->health = SWORD(40 + random_number(10));
     e->state = 8;
 }
 
@@ -113,8 +129,13 @@ void ended(EffectRecord* e) {
 }
 
 void lingering(EffectRecord* e, UBYTE next) {
-    blast(e, e->x, e->y);
+    if (kBlastLingers) blast(e, e->x, e->y);
     if (animate(e)) e->state = next;
+}
+
+void large_after(EffectRecord* e) {
+    throw_embers(e, 2);
+    lingering(e, 12);
 }
 
 void large_explosion(EffectRecord* e) {
@@ -122,23 +143,24 @@ void large_explosion(EffectRecord* e) {
     blast_grid(e, 4, SWORD(e->x - 384), SWORD(e->y - 384));
     e->state = 11;
     anim(e, kAnimExplosion);
+    if (kBlastGoesOn) large_after(e);
 }
 
-void large_after(EffectRecord* e) {
-    draw_unused(4);
-    lingering(e, 12);
+void medium_after(EffectRecord* e) {
+    anim(e, kAnimExplosion);
+    throw_embers(e, 10);
+    lingering(e, 15);
 }
 
 void medium_explosion(EffectRecord* e) {
     explosion_sound();
     blast_grid(e, 2, SWORD(e->x - 128), SWORD(e->y - 128));
     e->state = 14;
+    if (kBlastGoesOn) medium_after(e);
 }
 
-void medium_after(EffectRecord* e) {
-    anim(e, kAnimExplosion);
-    draw_unused(20);
-    lingering(e, 15);
+void small_after(EffectRecord* e) {
+    lingering(e, 18);
 }
 
 void small_explosion(EffectRecord* e) {
@@ -146,10 +168,7 @@ void small_explosion(EffectRecord* e) {
     blast(e, e->x, e->y);
     anim(e, kAnimExplosion);
     e->state = 17;
-}
-
-void small_after(EffectRecord* e) {
-    lingering(e, 18);
+    if (kBlastGoesOn) small_after(e);
 }
 
 void bullet_fired(EffectRecord* e) {
@@ -494,7 +513,7 @@ void place_effect(EffectRecord* e) {
 void update_effects() {
     if (explosion_sound_delay > 0) --explosion_sound_delay;
     for (EffectRecord& e : mission_state.effects) {
-        if (e.type != THING_EFFECT || e.state >= EFFECT_STATES) continue;
+        if (e.type != THING_EFFECT || e.state >= kEffectStatesRun) continue;
         move_x = e.x;
         move_y = e.y;
         move_z = e.z;

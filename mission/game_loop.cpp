@@ -5,9 +5,6 @@
 // same sequence on the same command records.
 #include "mission/game_loop.h"
 
-#include "frontend/campaign.h"
-#include "frontend/campaign_clock.h"
-#include "frontend/screens.h"
 #include "library/input.h"
 #include "library/music.h"
 #include "library/pointer.h"
@@ -39,14 +36,14 @@ constexpr int kPaletteFrame      = 2;
 constexpr int kFirstServingFrame = 3;
 
 // One mission frame.
-void mission_frame(int frame_number) {
+void mission_frame(int frame_number, void (*campaign_frame)()) {
     if (frame_number > 0) process_mission_input();
     edition_hooks.run_commands();
     if (edition_hooks.world_moves_every_frame || (mission_flags & kMissionRunning)) update_world();
     AgeMouseClicks();
     if (frame_number >= kFirstServingFrame) ServeSoundRequests();
     update_situation_music();
-    tick_campaign_clock(kMissionDayTicks); // function keys, pacing, the hour and the day
+    campaign_frame();
     check_mission_status();
     WaitVbi();
     FrameHook();
@@ -62,12 +59,12 @@ void mission_frame(int frame_number) {
 
 } // namespace
 
-void run_mission() {
+void run_mission(void (*campaign_frame)()) {
     reset_mission_counters();
     edition_hooks.prepare_players();
     int frame_number = 0;
     while (!KeyOn[kKeyF10] && (mission_flags & kMissionRunning)) {
-        mission_frame(frame_number);
+        mission_frame(frame_number, campaign_frame);
         if (frame_number < kLastFrameNumber) ++frame_number;
     }
     if (music_available) StopMusic();

@@ -2,9 +2,10 @@
 // of them. The texts come from the text table in the current language.
 #include "mission/hud.h"
 
-#include "frontend/campaign.h"
+#include "frontend/handover.h"
 #include "frontend/text_table.h"
 #include "library/font.h"
+#include "mission/edition.h"
 #include "mission/objective.h"
 #include "mission/state.h"
 #include "mission/statistics.h"
@@ -153,6 +154,9 @@ void show_mission_failed() {
     set_line(1, text_of(TEXT_MISSION_FAILED));
 }
 
+// Edition B has no air-raid line: line 3 blinks for every message kind but 0.
+constexpr bool kLine3AlwaysBlinks = kEditionB;
+
 // The status and the objective alternate every 16 frames; the result lines
 // and the item under the pointer blink.
 void draw_message() {
@@ -170,7 +174,11 @@ void draw_message() {
         }
         break;
     case 1: draw_line(3, UWORD(1 - blink_phase[1])); break;
-    case 2: draw_line(3, 1); break;
-    default: break;
+    default:
+        if (kLine3AlwaysBlinks)
+            draw_line(3, UWORD(1 - blink_phase[1]));
+        else if (message_kind == 2)
+            draw_line(3, 1); // the air-raid line stands still
+        break;
     }
 }

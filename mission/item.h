@@ -30,6 +30,7 @@ enum : UBYTE {
     WEAPON_NONE          = 0,
     WEAPON_PERSUADERTRON = 1,
     WEAPON_AIR_RAID_COM  = 2,
+    WEAPON_PISTOL        = 2, // edition B's kind 2
     WEAPON_GAUSS_GUN     = 3,
     WEAPON_SHOTGUN       = 4,
     WEAPON_UZI           = 5,
@@ -41,6 +42,7 @@ enum : UBYTE {
     WEAPON_MEDIKIT       = 11,
     WEAPON_TIME_BOMB     = 12,
     WEAPON_CLONE_SHIELD  = 13,
+    WEAPON_ACCESS_CARD   = 13, // edition B's kind 13
     WEAPON_ACCESS_CARD1  = 14,
     WEAPON_ACCESS_CARD2  = 15,
     WEAPON_AUTO_MAPPER   = 16,

@@ -6,9 +6,10 @@
 // the effect update runs.
 #include "mission/item_update.h"
 
-#include "frontend/campaign.h"
+#include "frontend/handover.h"
 #include "library/utils.h"
 #include "mission/anim_choice.h"
+#include "mission/edition.h"
 #include "mission/person_driver.h"
 #include "mission/person_step.h"
 #include "mission/positional_sound.h"
@@ -35,6 +36,15 @@ constexpr SWORD kFlameHeight    = 108;
 constexpr SWORD kFlameStepReach = 38;
 constexpr int kFlamesPerFrame   = 4;
 constexpr int kMiniGunShots     = 5;
+
+// Edition B's kind 2 is a pistol that fires as the uzi does, with a sound of
+// its own; its kinds 13..15 are access cards that do nothing in hand, the
+// last two with a lying picture of their own.
+constexpr bool kPistol           = kEditionB;
+constexpr UBYTE kPistolSample    = 2;
+constexpr bool kCardsDisguise    = !kEditionB;
+constexpr UWORD kCardLyingAnim   = 379;
+constexpr UWORD kOtherCardsLying = kEditionB ? 746 : kCardLyingAnim;
 
 // The bodies a clone shield lends an agent.
 constexpr UWORD kCloneBodies[6] = {626, 833, 1744, 1330, 1537, 1123};
@@ -187,6 +197,9 @@ bool run_kind(ItemFrame& f) {
             spawn_projectile(f.item->x, f.item->y, f.item->z, 0, 0, 0, owner_of(f),
                              kEffectPersuasion);
         break;
+    case WEAPON_PISTOL:
+        if (kPistol && firing) fire_single(f, kPistolSample, WEAPON_PISTOL, kEffectBullet, 128, 1);
+        break;
     case WEAPON_GAUSS_GUN:
         if (firing) fire_gauss(f);
         break;
@@ -213,11 +226,13 @@ bool run_kind(ItemFrame& f) {
     case WEAPON_TIME_BOMB: return run_time_bomb(f);
     case WEAPON_CLONE_SHIELD:
     case WEAPON_ACCESS_CARD1:
-    case WEAPON_ACCESS_CARD2: use_disguise(f); break;
+    case WEAPON_ACCESS_CARD2:
+        if (kCardsDisguise) use_disguise(f);
+        break;
     case WEAPON_ENERGY_SHIELD:
     case WEAPON_SHIELD1:
     case WEAPON_SHIELD2: use_shield(f); break;
-    default: break; // none, the air raid (a command) and the auto mapper
+    default: break; // none, the auto mapper
     }
     return true;
 }
@@ -249,7 +264,8 @@ void update_item(ItemRecord* i) {
 
 UWORD item_ground_anim(UBYTE kind) {
     if (kind >= WEAPON_PERSUADERTRON && kind <= WEAPON_TIME_BOMB) return UWORD(366 + kind);
-    if (kind >= WEAPON_CLONE_SHIELD && kind <= WEAPON_ACCESS_CARD2) return 379;
+    if (kind == WEAPON_ACCESS_CARD) return kCardLyingAnim;
+    if (kind == WEAPON_ACCESS_CARD1 || kind == WEAPON_ACCESS_CARD2) return kOtherCardsLying;
     if (kind == WEAPON_AUTO_MAPPER) return 380;
     if (kind >= WEAPON_ENERGY_SHIELD && kind <= WEAPON_SHIELD2) return 381;
     return 0;

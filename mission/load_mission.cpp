@@ -3,7 +3,7 @@
 // mission's files, and the preparation that makes the block ready to run.
 #include "mission/mission_files.h"
 
-#include "frontend/campaign.h"
+#include "frontend/handover.h"
 #include "frontend/load_tables.h"
 #include "host/dpmi.h"
 #include "host/video.h"

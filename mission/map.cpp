@@ -2,6 +2,8 @@
 // kind, solidity and the height of its surface.
 #include "mission/map.h"
 
+#include "mission/edition.h"
+
 #include "host/dpmi.h"
 
 #include <cstring>
@@ -98,6 +100,11 @@ bool raised_vehicle_in_cell(SWORD x, SWORD y) {
 
 enum class Height { Surface, Ground };
 
+// Edition B's kind-12 blocks stand far above their level (edition A's are
+// half a level high); the stored z of what stands on one is cut by the
+// 12-bit masks of linking and moving, so such a thing lands at the base.
+constexpr SWORD kTallBlockRise = kEditionB ? 4096 : 128;
+
 SWORD block_height(SWORD x, SWORD y, SWORD z, Height which) {
     if (z >= kMapTop) return 0;
     const UBYTE block = block_at(x, y, z);
@@ -109,19 +116,11 @@ SWORD block_height(SWORD x, SWORD y, SWORD z, Height which) {
     case 2: return SWORD(b + fy / 2);
     case 3: return SWORD(b + fx / 2);
     case 4: return SWORD(b + (255 - fx) / 2);
-#if KALV_EDITION_B
-    case 12: return SWORD(b + 4096);
+    case 12: return SWORD(b + kTallBlockRise);
     case 5:
     case 10:
     case 13:
     case 14: return SWORD(b + 128);
-#else
-    case 5:
-    case 10:
-    case 12:
-    case 13:
-    case 14: return SWORD(b + 128);
-#endif
     case 6:
     case 7:
     case 8:

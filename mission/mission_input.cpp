@@ -6,10 +6,11 @@
 // and the pick point.
 #include "mission/mission_input.h"
 
-#include "frontend/campaign.h"
+#include "frontend/handover.h"
 #include "library/input.h"
 #include "library/utils.h"
 #include "mission/command_detail.h"
+#include "mission/edition.h"
 #include "mission/hud.h"
 #include "mission/items_carried.h"
 #include "mission/map.h"
@@ -94,16 +95,21 @@ bool empty_in_hand(const PersonRecord* a) {
     return w != nullptr && w->type == THING_ITEM && w->health < 0 && a->state != PERSON_DROP_WEAPON;
 }
 
+// Edition B redeploys the squad on E+R+S without any cheat and has no
+// teleport; edition A offers both only with the debug keys.
+constexpr bool kResetNeedsCheat = !kEditionB;
+constexpr bool kTeleportChord   = !kEditionB;
+
 // Steps 3 and 4: the number keys choose an agent button; the debug chords.
 bool read_keys(OrderRecord& r) {
     for (int k = 0; k < 4; ++k)
         if (KeyOn[kKeyOne + k]) agent_button = UBYTE(k + 1);
-    if (!debug_keys_cheat) return false;
-    if (KeyOn[kKeyE] && KeyOn[kKeyR] && KeyOn[kKeyS]) {
+    const bool reset_open = debug_keys_cheat || !kResetNeedsCheat;
+    if (reset_open && KeyOn[kKeyE] && KeyOn[kKeyR] && KeyOn[kKeyS]) {
         write(r, CMD_RESET_TEAM);
         return true;
     }
-    if (KeyOn[kKeyE] && KeyOn[kKeyT]) teleport_chord = 1;
+    if (kTeleportChord && debug_keys_cheat && KeyOn[kKeyE] && KeyOn[kKeyT]) teleport_chord = 1;
     return false;
 }
 

@@ -5,11 +5,12 @@
 // until the mission is won or lost.
 #include "mission/objectives.h"
 
-#include "frontend/campaign.h"
+#include "frontend/handover.h"
 #include "library/input.h"
 #include "library/music.h"
 #include "library/sound.h"
 #include "mission/command.h"
+#include "mission/edition.h"
 #include "mission/hud.h"
 #include "mission/mission_files.h"
 #include "mission/statistics.h"
@@ -284,8 +285,10 @@ void mark_result(UBYTE bit) {
 } // namespace
 
 void check_mission_status() {
-    if (key_down(kKeyP) && !network_game) pause_game();
-    if (network_game)
+    // Edition B has no network game: its check is always single play's.
+    const bool networked = !kEditionB && network_game;
+    if (key_down(kKeyP) && !networked) pause_game();
+    if (networked)
         check_network_game();
     else
         check_single_play();

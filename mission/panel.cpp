@@ -4,7 +4,7 @@
 // message line.
 #include "mission/panel.h"
 
-#include "frontend/campaign.h"
+#include "frontend/handover.h"
 #include "frontend/text_table.h"
 #include "library/draw.h"
 #include "library/input.h"
@@ -12,6 +12,7 @@
 #include "library/screen.h"
 #include "mission/anim.h"
 #include "mission/command.h"
+#include "mission/edition.h"
 #include "mission/hud.h"
 #include "mission/items_carried.h"
 #include "mission/mission_files.h"
@@ -176,6 +177,9 @@ void set_pointer(UWORD shape) {
     CurrentPointer = reinterpret_cast<Sprite*>(pointer_sprites) + shape;
 }
 
+// Edition B has no air strike and so no countdown or price line.
+constexpr bool kAirRaidLine = !kEditionB;
+
 void air_raid_line() {
     if (air_raid_timer == 0) {
         air_raid_state = 0;
@@ -300,6 +304,6 @@ void draw_mission_panel() {
     SetGraphicsWindow(0, 0, 640, kScreenHeight);
     DrawVLine(0, kScreenHeight - 1, kPanelWidth, kColourDark);
     choose_pointer();
-    air_raid_line();
+    if (kAirRaidLine) air_raid_line();
     draw_message();
 }

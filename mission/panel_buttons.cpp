@@ -10,7 +10,7 @@
 //   releasing -> idle      at the last frame of its animation
 #include "mission/panel_detail.h"
 
-#include "frontend/campaign.h"
+#include "frontend/handover.h"
 #include "library/input.h"
 #include "mission/anim.h"
 #include "mission/item.h"

@@ -4,7 +4,8 @@
 // state takes the health that the chest armour lets through.
 #include "mission/person_combat.h"
 
-#include "frontend/campaign.h"
+#include "frontend/handover.h"
+#include "mission/edition.h"
 #include "mission/items_carried.h"
 #include "mission/person_driver.h"
 #include "mission/person_step.h"
@@ -15,7 +16,7 @@
 namespace {
 
 // Edition B's dead keep their leader.
-constexpr bool kDeathEndsFollowing = !KALV_EDITION_B;
+constexpr bool kDeathEndsFollowing = !kEditionB;
 
 constexpr UWORD kDeadAndBusy = kPersonDead | kPersonBusy;
 constexpr UWORD kGone        = kPersonHidden | kPersonBusy | kPersonDead;
@@ -26,9 +27,13 @@ constexpr SWORD kKill        = 0; // in an armour row: health := -1
 struct ArmourRow {
     SWORD loss[4];
 };
-constexpr ArmourRow kBeamArmour  = {{kKill, kKill, 8, 4}};
-constexpr ArmourRow kFireArmour  = {{kKill, 8, 4, 2}};
-constexpr ArmourRow kBlastArmour = {{kKill, kKill, 12, 8}};
+constexpr ArmourRow kBeamArmour = {{kKill, kKill, 8, 4}};
+constexpr ArmourRow kFireArmour = {{kKill, 8, 4, 2}};
+// Edition B's blasts hurt armour less, and its cars hurt as its blasts do
+// (edition A's cars kill whatever the armour).
+constexpr ArmourRow kBlastArmour =
+    kEditionB ? ArmourRow{{kKill, kKill, 8, 4}} : ArmourRow{{kKill, kKill, 12, 8}};
+constexpr ArmourRow kCarArmour = kEditionB ? kBlastArmour : ArmourRow{{kKill, kKill, kKill, kKill}};
 
 constexpr UBYTE kBulletSpeed = 84;
 constexpr UBYTE kCarSpeed    = 160;
@@ -90,7 +95,7 @@ void person_hit_by_bullet(PersonRecord* p) {
 
 void person_hit_by_car(PersonRecord* p) {
     knocked_back_by(p, kCarSpeed, p->old_facing);
-    p->health = -1;
+    take_damage(p, kCarArmour);
     person_knocked_back(p);
 }
 

@@ -5,6 +5,7 @@
 // is part of the lockstep contract of network play.
 #include "mission/person_driver.h"
 
+#include "mission/edition.h"
 #include "mission/person_combat.h"
 #include "mission/person_step.h"
 #include "mission/person_threats.h"
@@ -87,9 +88,15 @@ void set_free_movement(PersonRecord* p, Free rule) {
         p->person_flags &= UBYTE(~kPersonFreeMovement);
 }
 
+// Edition B has no clone shield and never checks or clears the disguise.
+constexpr bool kDisguiseStep = !kEditionB;
+// Edition A wins a follower only by winning over whom it follows; edition
+// B weighs the follower itself.
+constexpr bool kPersuadeThroughLeader = !kEditionB;
+
 // A disguise lasts only while a clone shield is in hand.
 void check_disguise(PersonRecord* p) {
-    if (!(p->flags16 & kPersonDisguised)) return;
+    if (!kDisguiseStep || !(p->flags16 & kPersonDisguised)) return;
     const ItemRecord* held = item_at(p->weapon);
     if (held != nullptr && held->state == WEAPON_CLONE_SHIELD) return;
     p->flags16 &= UWORD(~kPersonDisguised);
@@ -219,11 +226,8 @@ UBYTE persuasion_succeeds(PersonRecord* persuader, PersonRecord* target) {
     if ((target->leader != 0 && player_of(target->leader) == pp) ||
         player_of(handle_of(target)) == pp)
         return 0;
-#if !KALV_EDITION_B
-    // A follower is won only by winning over whom it follows.
-    if (target->leader != 0)
+    if (kPersuadeThroughLeader && target->leader != 0)
         if (PersonRecord* leader = person_at(target->leader)) target = leader;
-#endif
     const int brain_p = brain_level(persuader->mods) + 1;
     if (target->class_ & kClassAgent) {
         const int score_p = followers_weight(pp, true) * brain_p + 1;

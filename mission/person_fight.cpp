@@ -4,6 +4,7 @@
 // are resolved as the kind they must be; a target that is gone acts as a
 // dead one.
 #include "library/utils.h"
+#include "mission/edition.h"
 #include "mission/map.h"
 #include "mission/person_combat.h"
 #include "mission/person_driver.h"
@@ -27,6 +28,25 @@ constexpr SLONG kCloseInRange  = 768;
 constexpr SWORD kLevelApart    = 256;
 constexpr SLONG kKeepMinimum   = 16;
 constexpr int kSteerLimit      = 16;
+
+// Edition B's observers search for a target with whatever they hold, and its
+// AWOL followers pick up whatever lies at their feet; edition A's with
+// firearms only.
+constexpr bool kAnyItemServes = kEditionB;
+// Edition B has no disguise: its attackers spare a person on foot holding an
+// energy shield, and fire at a vehicle whoever sits in it.
+constexpr bool kSpareShieldHolders = kEditionB;
+
+bool serves(const ItemRecord* item) {
+    return kAnyItemServes || weapon_firearm_class[weapon_kind(item)] != 0;
+}
+
+// Whether an attacker holds its fire at the person it aims at.
+bool spared(const PersonRecord* t) {
+    if (!kSpareShieldHolders) return (t->flags16 & kPersonDisguised) != 0;
+    const ItemRecord* w = item_in_hand(t);
+    return w != nullptr && w->state == WEAPON_ENERGY_SHIELD;
+}
 
 bool animate(PersonRecord* p) {
     return step_animation(reinterpret_cast<Thing*>(p)) != 0;
@@ -82,7 +102,7 @@ void person_observing(PersonRecord* p) {
     const SLONG gate    = brain_effect(p, 100);
     p->fire_countdown   = 0;
     const ItemRecord* w = item_in_hand(p);
-    if (w != nullptr && weapon_firearm_class[weapon_kind(w)] != 0) {
+    if (w != nullptr && serves(w)) {
         if (w->health < 0) {
             const UWORD c = choose_weapon_for_range(p, 0);
             if (c == p->weapon) {
@@ -146,7 +166,7 @@ void person_awol(PersonRecord* p) {
     }
     if (p->first_item == 0) {
         ItemRecord* lying = item_at_feet(p);
-        if (lying != nullptr && weapon_firearm_class[weapon_kind(lying)] != 0) {
+        if (lying != nullptr && serves(lying)) {
             p->state     = PERSON_GO_TO_THING;
             p->order     = PERSON_PICK_UP;
             p->state_arg = handle_of(lying);
@@ -246,11 +266,11 @@ void person_attack(PersonRecord* p) {
             if (v != nullptr) {
                 line                  = trace_line_to_thing(p, reinterpret_cast<Thing*>(v), r);
                 const PersonRecord* o = live_person(v->first_occupant);
-                hold                  = o != nullptr && (o->flags16 & kPersonDisguised);
+                hold = !kSpareShieldHolders && o != nullptr && (o->flags16 & kPersonDisguised);
             } else {
                 // Anybody in the way counts as a line: the shot is taken anyway.
                 line = trace_line_of_fire(p, t, r) != nullptr;
-                hold = (t->flags16 & kPersonDisguised) != 0;
+                hold = spared(t);
             }
             if (fire_if_line(p, aim, line, hold)) return;
             if (d >= kCloseInRange) {

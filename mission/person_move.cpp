@@ -5,6 +5,7 @@
 #include "mission/person_driver.h"
 
 #include "library/utils.h"
+#include "mission/edition.h"
 #include "mission/map.h"
 #include "mission/person_step.h"
 #include "mission/state.h"
@@ -55,6 +56,10 @@ void copy_levels(PersonRecord* p, const PersonRecord* from) {
     p->eyes.level  = from->eyes.level;
 }
 
+// A follower on a detour whose leader has died: edition A just stops, edition
+// B goes its own way as an AWOL follower does.
+constexpr bool kDeadLeaderTurnsAwol = kEditionB;
+
 void detour(PersonRecord* p, SBYTE side) {
     if ((p->target_x >> 8) == (move_x >> 8) && (p->target_y >> 8) == (move_y >> 8)) {
         end_person_action(p);
@@ -69,7 +74,13 @@ void detour(PersonRecord* p, SBYTE side) {
             p->weapon = current_weapon_firearm_class(leader) ? choose_weapon_for_range(p, 0) : 0;
         }
         if (leader == nullptr || (leader->flags16 & kPersonDead)) {
-            p->order = 0;
+            if (kDeadLeaderTurnsAwol) {
+                p->leader = 0;
+                p->order  = PERSON_AWOL;
+                p->flags16 &= UWORD(~kPersonBusy);
+            } else {
+                p->order = 0;
+            }
             end_person_action(p);
             return;
         }

@@ -3,6 +3,7 @@
 // and the waits (a count, a thing, an agent, a stop).
 #include "mission/person_driver.h"
 
+#include "mission/edition.h"
 #include "mission/effects.h"
 #include "mission/objectives.h"
 #include "mission/person_step.h"
@@ -41,6 +42,8 @@ enum : UBYTE {
 };
 
 void run_order(PersonRecord* p, const OrderEntry& e) {
+    // Edition B has no air strike: its op 12 is passed over like an unknown op.
+    constexpr bool kOrdersCallAirStrikes = !kEditionB;
     switch (e.op) {
     case OP_WALK:
         set_state_and_order(p, PERSON_GOING_BY_ORDER);
@@ -88,6 +91,7 @@ void run_order(PersonRecord* p, const OrderEntry& e) {
         complete_mission();
         break;
     case OP_AIR_STRIKE:
+        if (!kOrdersCallAirStrikes) break; // the list just advances
         if (e.x != 0 || e.y != 0 || e.z != 0) {
             air_strike(SWORD(e.x * 128), SWORD(e.y * 128));
         } else if (const Thing* t = live_thing(e.thing)) {

@@ -6,6 +6,7 @@
 #include "mission/person_threats.h"
 
 #include "library/utils.h"
+#include "mission/edition.h"
 #include "mission/map.h"
 #include "mission/person_driver.h"
 #include "mission/person_step.h"
@@ -29,7 +30,13 @@ constexpr SLONG kGuardEyes       = 2048;
 constexpr UBYTE kShoutSample     = 28;
 constexpr UBYTE kShoutDelay      = 200;
 constexpr UWORD kExamineBlockers = kPersonHidden | kPersonBusy | kPersonDead;
-constexpr UWORD kTargetBlockers  = kExamineBlockers | kPersonDisguised;
+// Edition B has no disguise: nobody is hidden from the threat list or from
+// a target search by one.
+constexpr UWORD kDisguiseHides  = kEditionB ? 0 : kPersonDisguised;
+constexpr UWORD kTargetBlockers = kExamineBlockers | kDisguiseHides;
+// Edition A spreads the target searches over four frames by person number;
+// edition B searches on every call.
+constexpr bool kSearchEveryFrame = kEditionB;
 constexpr UBYTE kNoReactionClass = kClassCriminal | kClassNoReaction;
 constexpr SWORD kLineStep        = 128;
 
@@ -171,7 +178,7 @@ void reset_threat_list() {
 }
 
 void add_to_threat_list(PersonRecord* p) {
-    if ((p->flags16 & (kPersonDead | kPersonDisguised)) || threat_count >= ULONG(kThreatListMax) ||
+    if ((p->flags16 & (kPersonDead | kDisguiseHides)) || threat_count >= ULONG(kThreatListMax) ||
         !(p->class_ & (kClassAgent | kClassPolice | kClassGuard)) || p->leader != 0)
         return;
     UBYTE flags = 0;
@@ -260,7 +267,8 @@ PersonRecord* line_of_fire_to_person(PersonRecord* s, PersonRecord* t, SLONG rea
 PersonRecord* find_target(PersonRecord* p, SLONG reach, SLONG gate) {
     if (gate <= 0) return nullptr;
     const int number = person_number(handle_of(p));
-    if (number < 0 || (number & 3) != (mission_state.mission_ticks & 3)) return nullptr;
+    if (number < 0) return nullptr;
+    if (!kSearchEveryFrame && (number & 3) != (mission_state.mission_ticks & 3)) return nullptr;
     const int own      = number / 8;
     PersonRecord* end  = people_end;
     PersonRecord* last = mission_state.people + kPeopleCount;

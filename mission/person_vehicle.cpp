@@ -8,6 +8,7 @@
 #include "mission/person_driver.h"
 
 #include "library/utils.h"
+#include "mission/edition.h"
 #include "mission/map.h"
 #include "mission/state.h"
 
@@ -16,6 +17,17 @@
 namespace {
 
 constexpr SWORD kBoardingReach = 128;
+// Whose first occupant rides rather than drives: edition A's coupled
+// carriages; edition B's vehicles in the live states of a type-3 vehicle (a
+// train car, coupled or not), which is what its people wait for at a stop.
+constexpr bool kRideByState = kEditionB;
+constexpr UBYTE kCarMoving  = 9;
+constexpr UBYTE kCarStopped = 10;
+
+bool carries_riders(const VehicleRecord* v) {
+    if (kRideByState) return v->state == kCarMoving || v->state == kCarStopped;
+    return v->parent != 0;
+}
 // The map block under a stretch of track that a rider may not leave on.
 constexpr UBYTE kTrackBlock = 2;
 
@@ -49,7 +61,7 @@ void board(PersonRecord* p, VehicleRecord* v) {
         p->vehicle        = handle_of(v);
         v->first_occupant = handle_of(p);
         p->next_occupant  = 0;
-        if (v->parent != 0) {
+        if (carries_riders(v)) {
             p->state = PERSON_RIDING;
             p->flags16 |= kPersonBusy;
         } else {
@@ -155,7 +167,7 @@ void person_riding(PersonRecord* p) {
         return;
     }
     if (VehicleRecord* v = live_vehicle(p->vehicle)) {
-        if (v->parent != 0) {
+        if (carries_riders(v)) {
             if (v->x != p->board_x || v->y != p->board_y) {
                 VehicleRecord* head        = coupling_head(v);
                 const PersonRecord* driver = live_person(head->first_occupant);
@@ -188,7 +200,7 @@ void person_wait_for_ride(PersonRecord* p) {
     for (int n = 0; n < kListWalkLimit && handle != 0; ++n) {
         const Thing* t = thing_at(handle);
         if (t == nullptr) break;
-        if (VehicleRecord* c = live_vehicle(handle); c != nullptr && c->parent != 0) {
+        if (VehicleRecord* c = live_vehicle(handle); c != nullptr && carries_riders(c)) {
             const PersonRecord* driver = live_person(coupling_head(c)->first_occupant);
             if (driver == nullptr || driver->state == PERSON_AT_STOP)
                 chosen = handle; // a later carriage may replace an earlier one

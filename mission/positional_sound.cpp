@@ -2,7 +2,7 @@
 // side, so that the sounds of things just off the screen are still heard.
 #include "mission/positional_sound.h"
 
-#include "frontend/campaign.h"
+#include "frontend/handover.h"
 #include "library/sound.h"
 #include "mission/state.h"
 #include "mission/view.h"

@@ -4,7 +4,8 @@
 // are agents themselves, recruited.
 #include "mission/mission_files.h"
 
-#include "frontend/campaign.h"
+#include "frontend/handover.h"
+#include "mission/edition.h"
 #include "mission/statistics.h"
 
 #include <cstring>
@@ -12,6 +13,13 @@
 namespace {
 
 constexpr SLONG kNetworkKillBonus = 10000;
+// Edition B's dead followers keep their leader and count for nothing; edition
+// A pays for and recruits the dead as well.
+constexpr bool kDeadFollowersCount = !kEditionB;
+
+bool networked() {
+    return !kEditionB && network_game;
+}
 
 void empty_slot(AgentSlot& slot) {
     slot.after_mods    = 0;
@@ -40,6 +48,7 @@ void recruit(PlayerRecord& rec, const PersonRecord& person) {
 void release_followers(PlayerRecord& rec, UWORD agent) {
     for (PersonRecord& person : mission_state.people) {
         if (person.leader != agent) continue;
+        if (!kDeadFollowersCount && (person.flags16 & kPersonDead)) continue;
         const UBYTE c = person.class_;
         if (!(c & (kClassCivilian | kClassAgent | kClassPolice | kClassGuard | kClassCriminal)))
             continue;
@@ -75,7 +84,7 @@ void weapons_from_chain(AgentSlot& slot, const PersonRecord& person) {
 void return_team_to_cryo(int p) {
     if (p < 0 || p >= kPlayerRecords) return;
     PlayerRecord& rec = players[p];
-    if (network_game) {
+    if (networked()) {
         if (!(mission_flags & (kMissionWon | kMissionLost))) mission_flags |= kMissionWon;
         rec.cash += kNetworkKillBonus * agents_killed;
     }
@@ -94,7 +103,7 @@ void return_team_to_cryo(int p) {
         slot.mods   = person->mods;
         if (!(mission_flags & kMissionWithdrawn)) weapons_from_chain(slot, *person);
     }
-    if (network_game) {
+    if (networked()) {
         // The campaign goes on with the network player's result.
         if (p != 0) std::memcpy(&players[0], &rec, sizeof(PlayerRecord));
         local_player = 0;

@@ -4,11 +4,11 @@
 // 128 aircraft; what does not fit is left out.
 #include "mission/scanner.h"
 
-#include "frontend/campaign.h"
-#include "frontend/campaign_clock.h"
+#include "frontend/handover.h"
 #include "library/draw.h"
 #include "library/sound.h"
 #include "library/utils.h"
+#include "mission/edition.h"
 #include "mission/hud.h"
 #include "mission/map.h"
 #include "mission/state.h"
@@ -33,6 +33,8 @@ constexpr UBYTE kPulseSound    = 17;
 constexpr UBYTE kPulsePriority = 127;
 constexpr int kWaveRadius      = 90;
 constexpr UBYTE kAircraftFirst = 60, kAircraftLast = 65;
+// Edition B has no air strike, so no aircraft arrows.
+constexpr bool kAircraftArrows = !kEditionB;
 
 enum : UBYTE {
     COLOUR_CROSS    = 0,
@@ -121,7 +123,8 @@ void person_blip(Drawing& d, const PersonRecord& p, int x, int y) {
 void thing_blip(Drawing& d, const Thing& t, int cx, int cy) {
     const int x = cx + (((t.x & 255) * d.z) >> 8);
     const int y = cy + (((t.y & 255) * d.z) >> 8);
-    if (t.type == THING_EFFECT && t.state >= kAircraftFirst && t.state <= kAircraftLast) {
+    if (kAircraftArrows && t.type == THING_EFFECT && t.state >= kAircraftFirst &&
+        t.state <= kAircraftLast) {
         if (d.aircraft_count < kAircraftRoom)
             d.aircraft[d.aircraft_count++] = {SWORD(x), SWORD(y), t.facing, COLOUR_MARK};
         return;

@@ -2,7 +2,7 @@
 // choosing the track every frame keeps the chosen one running.
 #include "mission/situation_music.h"
 
-#include "frontend/campaign.h"
+#include "frontend/handover.h"
 #include "library/music.h"
 #include "mission/mission_files.h"
 #include "mission/objectives.h"

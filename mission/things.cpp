@@ -3,7 +3,7 @@
 // that a damaged link can never reach outside the block.
 #include "mission/state.h"
 
-#include "frontend/campaign.h"
+#include "frontend/handover.h"
 
 #include <cstring>
 

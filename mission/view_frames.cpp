@@ -3,7 +3,7 @@
 // Every index taken from the animation and sprite files is checked against
 // the loaded tables, and every element list walk is bounded, so a damaged file
 // draws less instead of reading past its end or hanging the frame.
-#include "frontend/campaign.h"
+#include "frontend/handover.h"
 #include "library/sound.h"
 #include "mission/anim.h"
 #include "mission/hud.h"

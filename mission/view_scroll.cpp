@@ -3,7 +3,7 @@
 // pixels and paints only the exposed ring row, column, or both.
 #include "mission/view.h"
 
-#include "frontend/campaign.h"
+#include "frontend/handover.h"
 #include "library/input.h"
 #include "library/screen.h"
 #include "library/tile_cache.h"

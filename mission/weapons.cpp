@@ -4,6 +4,7 @@
 // record read as another.
 #include "mission/weapons.h"
 
+#include "mission/edition.h"
 #include "mission/items_carried.h"
 #include "mission/map.h"
 
@@ -128,9 +129,15 @@ struct ChoiceWalk {
     }
 };
 
+// Edition B's access cards (kinds 13..15) hold no charge and are taken
+// whatever their ammunition says.
+constexpr bool kCardsAlwaysSelectable = kEditionB;
+
 // Whether an item of the asked kind may be taken up by a selection command.
 bool selectable(const ItemRecord* item) {
     const UBYTE kind = weapon_kind(item);
+    if (kCardsAlwaysSelectable && kind >= WEAPON_ACCESS_CARD && kind <= WEAPON_ACCESS_CARD2)
+        return true;
     switch (kind) {
     case WEAPON_PERSUADERTRON:
     case WEAPON_MEDIKIT: return true;

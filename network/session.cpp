@@ -280,6 +280,10 @@ void net_join() {
     net_refusal = nullptr;
     std::memset(command_records, 0, sizeof command_records);
     std::memset(net_slot_states, 0, sizeof net_slot_states);
+    // The slot that issued this machine's CALLs in an earlier game still
+    // holds the number of its last session, which would pass for a peer.
+    for (int s = 0; s < kNetMaxPlayers; ++s)
+        if (NCB* n = slot_block(s); n && !netbios_pending(slot_ncb(s))) n->f.lsn = 0;
     net_local_player = -1;
     exchange_frames  = 0;
     join_deadline    = host_clock() + kJoinLimit;

@@ -151,7 +151,8 @@ TEST_F(Clock, FunctionKeysActOncePerPressAndStayForTheScreen) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "F" << c.key + 1 << " at pace " << c.pace);
         effects_on = music_on = scanner_switch = 1;
-        network_game                           = 1; // no pacing wait here
+        network_game                           = 1; // a network mission: no pacing wait here
+        mission_flags                          = kMissionRunning;
         frame_pace                             = c.pace;
         KeyOn[kKeyF1 + c.key]                  = 1;
         for (int frame = 0; frame < 3; ++frame) // held for three frames
@@ -164,6 +165,7 @@ TEST_F(Clock, FunctionKeysActOncePerPressAndStayForTheScreen) {
         EXPECT_EQ(+music_on, +c.music);
         EXPECT_EQ(+scanner_switch, +c.scanner);
     }
+    mission_flags = 0;
 }
 
 class Pacing : public Clock {
@@ -209,12 +211,16 @@ TEST_F(Pacing, ASinglePlayerFrameLastsATickAndThePaceFromThreeUp) {
         network_game = c.network;
         EXPECT_EQ(waited(c.start), c.ticks);
     }
-    // A network game is paced by its exchange: no wait, and the count stays.
-    frame_pace   = 7;
-    network_game = 1;
-    frame_ticks  = 1;
+    // A network mission is paced by its exchange: no wait, and the count
+    // stays. The screens around it have no exchange and keep the pace.
+    frame_pace    = 7;
+    network_game  = 1;
+    mission_flags = kMissionRunning;
+    frame_ticks   = 1;
     tick_campaign_clock(kScreenDayTicks);
     EXPECT_EQ(frame_ticks, 1);
+    mission_flags = 0;
+    EXPECT_EQ(waited(1), 6u);
 }
 
 } // namespace

@@ -63,12 +63,15 @@ void prepare_own_record() {
 // Joins, exchanges the players, then `frames` frames of commands in which
 // each machine's command names its slot and frame; every machine checks the
 // others'. The mission block changes with the frames so sync words move.
-int play(int count, int frames, const std::function<void(int)>& each_frame = nullptr) {
-    machine_on();
+int play(int count, int frames, const std::function<void(int)>& each_frame = nullptr,
+         bool power_on = true) {
+    if (power_on) machine_on();
     if (!net_available) return kNoNetwork;
     net_set_player_count(SWORD(count));
     net_join();
     if (!net_joined) return kJoinRefused;
+    for (int s = count; s < kNetMaxPlayers; ++s)
+        if (net_is_connected(s)) return kWrongSlot;
     prepare_own_record();
     net_exchange_players(net_local_player, 0);
     if (!net_joined) return kExchangeRefused;
@@ -204,6 +207,20 @@ TEST_F(NetSession, MachinesJoinInAnyOrderAndStayInStep) {
         }
         EXPECT_EQ(results(), std::vector<int>(c.machines, kPlayed)) << c.count << " players";
     }
+}
+
+TEST_F(NetSession, TheNextGameOfTheSameProgramsCountsOnlyItsOwnPlayers) {
+    // Three play, then two of them: the third's slot 2 held the session of
+    // its calls, and is no peer in a game of two.
+    for (int m = 0; m < 3; ++m)
+        start([m] {
+            usleep(useconds_t(m) * 300000);
+            const int first = play(3, 20);
+            if (m == 1 || first != kPlayed) return first;
+            usleep(useconds_t(m) * 500000); // the first game's names all let go
+            return play(2, 20, nullptr, false);
+        });
+    EXPECT_EQ(results(), (std::vector<int>(3, kPlayed)));
 }
 
 TEST_F(NetSession, ASurplusMachineIsRefusedAtOnceAndTheOthersPlay) {

@@ -173,7 +173,7 @@ TEST_F(Firefight, BothButtonsThenTheRightHeldOnTheGuardKillItWithTheMiniGun) {
 TEST_F(Firefight, KeyDBlowsUpTheSquad) {
     const std::string script = "1 mouse 320 200\n100 key 20 down\n102 key 20 up\n" +
                                shot(104, "blast.png") + shot(130, "fires.png") +
-                               "600 key 44 down\n";
+                               "200 key 44 down\n";
     ASSERT_EQ(run_main_in_process(world, through_mission_road(script)), 0);
     for (int i = 0; i < 4; ++i) {
         const PersonRecord& a = mission_state.people[players[0].first_person + i];

@@ -358,10 +358,12 @@ TEST_F(MissionPlay, AScannerClickWalksTheSelectedAgentAndOnlyItsPanelFigureMoves
         std::memcpy(start, m.people, sizeof start);
     });
     // A click 24 scanner pixels east of the cross-hair (64, 336): at the
-    // opening zoom of 8 that is 768 east of agent 1.
+    // opening zoom of 8 that is 768 east of agent 1. A walk cycle lasts four
+    // frames, so shots four frames apart would all catch one pose; three
+    // apart they catch every pose of the cycle.
     std::string script = "100 mouse 88 336\n110 button left down\n120 button left up\n";
     for (int i = 0; i < 4; ++i)
-        script += std::to_string(140 + 4 * i) + " shot " +
+        script += std::to_string(140 + 3 * i) + " shot " +
                   shot(("walk" + std::to_string(i) + ".png").c_str()) + "\n";
     script += "600 key 44 down\n";
     ASSERT_EQ(run_main({"/s"}, script), 0);
@@ -384,9 +386,7 @@ TEST_F(MissionPlay, AScannerClickWalksTheSelectedAgentAndOnlyItsPanelFigureMoves
         for (int p = 0; p < 4; ++p)
             moved[p] += differing(shots[0], shots[i], panel_x[p], panel_y[p], panel_x[p] + 64,
                                   panel_y[p] + 90);
-    // The walking agent's own figure is not yet seen to animate in these
-    // shots on the city with three-cell roads; only the idle figures are held.
-    (void)moved[0];
+    EXPECT_GT(moved[0], 0) << "the walking agent's figure animates";
     EXPECT_EQ(moved[1] + moved[2] + moved[3], 0) << "the idle agents' figures stand still";
 }
 

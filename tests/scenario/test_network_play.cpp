@@ -1,112 +1,190 @@
-// Network play of the real `main`, headless, between processes on this
-// machine: each has its own install copy and drive C, and they meet in one
-// directory of this test. The adapters' logs show every message sent; the
-// sync words of the command records must agree frame by frame and change.
-#include "tests/support/mission_road.h"
-#include "tests/support/temp_files.h"
-#include "tests/support/world_run.h"
+// Network play of the real `main`, two machines on this one: mission 92 in
+// step, a join refused, and the whole way from the menu through a kill, the
+// network cut scene and the debriefing back to team selection and the
+// campaign. What the campaign holds is read from save games the player makes
+// along the way; pictures are taken where the player looks.
+#include "frontend/save_game.h"
+#include "tests/support/net_machines.h"
+#include "tests/support/png_read.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
-#include <memory>
-#include <sstream>
+#include <iterator>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
 
-struct Machine {
-    std::unique_ptr<WorldCopy> world;
-    ProgramRun run;
-    std::filesystem::path log() const { return world->root() / "net.log"; }
-};
+namespace fs = std::filesystem;
 
-// Starts every machine at once with its script and waits for all.
-void play_together(std::vector<Machine>& machines, const std::vector<std::string>& scripts,
-                   const std::string& meeting) {
-    std::vector<std::thread> threads;
-    for (size_t m = 0; m < machines.size(); ++m)
-        threads.emplace_back([&, m] {
-            Machine& machine  = machines[m];
-            const auto script = machine.world->root() / "input.script";
-            write_file(script, scripts[m]);
-            auto env = headless_env(machine.world->drive_c().string(), script.string(), "none");
-            env.push_back("KALV_NET=dir=" + meeting + ";log=" + machine.log().string());
-            machine.run = run_program(machine.world->install(), "main", {"/nNETPLAY"}, env,
-                                      machine.world->root() / "out.txt");
-        });
-    for (std::thread& t : threads)
-        t.join();
+constexpr const char *kScanTitle = "39", *kScanF2 = "3c", *kScanF3 = "3d", *kScanF4 = "3e",
+                     *kScanF6 = "40", *kScanEnter = "1c", *kScanEsc = "01", *kScanLevel3 = "04",
+                     *kScanA = "1e";
+
+// The road's save lies in slot 9; the times of day it is given here tell a
+// record left in mission units (a quarter) from one in screen units.
+constexpr int kRoadSlot       = 9;
+constexpr SLONG kCampaignTime = 1501, kRosterTime = 2001;
+// The clock runs on the screens between the load and a save: never this far.
+constexpr SLONG kScreenTicksAtMost = 1500;
+
+fs::path save_file(const NetMachine& m, int slot) {
+    char name[8];
+    std::snprintf(name, sizeof name, "%02d.gam", slot);
+    return m.world->drive_c() / "kalv/save2" / name;
 }
 
-// The sync words of the command records a machine sent, in order, and the
-// number of player records it sent.
-struct Sent {
-    std::vector<unsigned> sync_words;
-    int player_records = 0;
-};
-Sent read_log(const std::filesystem::path& log) {
-    Sent sent;
-    std::ifstream in(log);
-    for (std::string line; std::getline(in, line);) {
-        std::istringstream words(line);
-        std::string send, from, to, hex;
-        int length = 0;
-        words >> send >> from >> to >> length >> hex;
-        if (length == 1069) ++sent.player_records;
-        if (length != 25 || hex.size() != 50) continue;
-        sent.sync_words.push_back(unsigned(std::stoul(hex.substr(38, 2), nullptr, 16)) |
-                                  unsigned(std::stoul(hex.substr(40, 2), nullptr, 16)) << 8);
-    }
-    return sent;
+SaveGame read_save(const fs::path& file) {
+    SaveGame g{};
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(bytes.size(), sizeof g) << file;
+    if (bytes.size() == sizeof g) std::memcpy(&g, bytes.data(), sizeof g);
+    return g;
 }
 
-std::vector<Machine> machines_for(int count) {
-    std::vector<Machine> machines(count);
-    for (Machine& m : machines) {
-        m.world = std::make_unique<WorldCopy>("netplay");
-        EXPECT_EQ(m.world->make(), "");
-    }
-    return machines;
+// The road's save with the times of day of the campaign and of the network
+// roster (record 8) set.
+SaveGame lay_timed_road_save(const NetMachine& m) {
+    SaveGame g               = read_save(save_file(m, kRoadSlot));
+    g.players[0].time_of_day = kCampaignTime;
+    g.players[8].time_of_day = kRosterTime;
+    std::ofstream(save_file(m, kRoadSlot), std::ios::binary)
+        .write(reinterpret_cast<const char*>(&g), sizeof g);
+    return g;
+}
+
+// Two records alike but for the cash (a save takes its fee) and the clock.
+void expect_same_but_clock(PlayerRecord a, PlayerRecord b, const char* what) {
+    a.cash = b.cash = 0;
+    a.time_of_day = b.time_of_day = 0;
+    a.day = b.day = 0;
+    EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << what;
+}
+
+void expect_screen_units(SLONG time, SLONG laid, const char* what) {
+    EXPECT_GE(time, laid) << what << ": the time of day is in mission units";
+    EXPECT_LT(time, laid + kScreenTicksAtMost) << what;
+}
+
+// Script pieces with times from the program's start.
+std::string load_road_save(int& t) {
+    std::string s = key_press(t, kScanF3);
+    s += left_click(t + 150, 300, 111 + 24 * kRoadSlot);
+    s += left_click(t + 200, 96, 359); // LOAD
+    t += 400;
+    return s;
+}
+std::string save_into(int& t, int slot) {
+    std::string s = key_press(t, kScanF3);
+    s += left_click(t + 150, 300, 111 + 24 * slot);
+    s += key_press(t + 180, kScanA);    // a name
+    s += left_click(t + 210, 198, 359); // SAVE
+    t += 450;
+    return s;
+}
+// MULTIPLAYER GAME, team selection's ACCEPT, then the multiplayer screen.
+std::string to_multiplayer(int& t) {
+    std::string s = key_press(t, kScanF4) + key_press(t + 150, kScanEnter);
+    t += 320;
+    return s;
+}
+
+// Picture rows of the join band (320 x 200 picture) that are not all black.
+int lit_band_rows(const PngRgb& p) {
+    int lit = 0;
+    for (int y = 89; y <= 104; ++y)
+        for (int x = 0; x < p.w; ++x)
+            if (p.at(x, y) != 0) {
+                ++lit;
+                break;
+            }
+    return lit;
+}
+// The band's pixels, to tell one text from another.
+std::vector<uint32_t> band(const PngRgb& p) {
+    std::vector<uint32_t> b;
+    for (int y = 89; y <= 104; ++y)
+        for (int x = 0; x < p.w; ++x)
+            b.push_back(p.at(x, y));
+    return b;
 }
 
 TEST(NetworkPlay, TwoMachinesPlayMission92InStep) {
     TempDir meeting("netmeet");
-    std::vector<Machine> machines = machines_for(2);
-    const std::string script      = through_network_road("1200 shot mission.png\n1300 exit\n");
+    std::vector<NetMachine> machines = net_machines(2);
+    const std::string script         = through_network_road("1200 shot mission.png\n1300 exit\n");
     play_together(machines, {script, script}, meeting.path().string());
-    std::vector<Sent> sent;
-    for (const Machine& m : machines) {
+    std::vector<SentRecords> sent;
+    for (const NetMachine& m : machines) {
         EXPECT_EQ(m.run.exit_code, 0) << m.run.out;
         EXPECT_EQ(m.run.out.find("refused"), std::string::npos) << m.run.out;
-        sent.push_back(read_log(m.log()));
+        sent.push_back(read_sent(m.log()));
+        EXPECT_EQ(sent.back().player_records, 1);
     }
-    EXPECT_EQ(sent[0].player_records, 1);
-    EXPECT_EQ(sent[1].player_records, 1);
-    ASSERT_GT(sent[0].sync_words.size(), 200u);
-    // Both ran to the same frame count give or take the last exchange.
-    const size_t frames = std::min(sent[0].sync_words.size(), sent[1].sync_words.size());
-    for (size_t f = 0; f < frames; ++f)
-        ASSERT_EQ(sent[0].sync_words[f], sent[1].sync_words[f]) << "frame " << f;
+    size_t frames = 0;
+    ASSERT_EQ(frames_in_step(sent[0], sent[1], &frames), frames);
+    ASSERT_GT(frames, 200u);
     EXPECT_EQ(sent[0].sync_words[0], 0u);
-    std::vector<unsigned> distinct(sent[0].sync_words.begin(),
-                                   sent[0].sync_words.begin() + long(frames));
-    std::sort(distinct.begin(), distinct.end());
-    EXPECT_GT(std::unique(distinct.begin(), distinct.end()) - distinct.begin(), long(frames / 2))
+    EXPECT_GT(distinct_sync_words(sent[0], frames), frames / 2)
         << "the sync words follow the mission as it changes";
 }
 
+// One machine of two: the multiplayer screen's MENU first, then a join left
+// with Esc. Each time the campaign and its clock come back as they were.
 TEST(NetworkPlay, AMachineAloneLeavesTheJoinWithEscAndIsRefused) {
     TempDir meeting("netmeet");
-    std::vector<Machine> machines = machines_for(1);
-    play_together(machines, {through_network_road("300 key 01 down\n310 key 01 up\n900 exit\n")},
-                  meeting.path().string());
-    EXPECT_EQ(machines[0].run.exit_code, 0) << machines[0].run.out;
-    EXPECT_NE(machines[0].run.out.find("network game refused: left with Esc"), std::string::npos)
-        << machines[0].run.out;
-    EXPECT_TRUE(read_log(machines[0].log()).sync_words.empty()) << "no frame was run";
+    std::vector<NetMachine> machines = net_machines(1);
+    NetMachine& m                    = machines[0];
+    const SaveGame laid              = lay_timed_road_save(m);
+
+    int t          = 300;
+    std::string sc = key_press(100, kScanTitle);
+    sc += load_road_save(t);
+    sc += to_multiplayer(t);
+    sc += key_press(t, kScanEsc); // the multiplayer screen's MENU
+    t += 250;
+    sc += save_into(t, 2);
+    sc += to_multiplayer(t);
+    sc += key_press(t, kScanLevel3) + key_press(t + 80, kScanEnter);
+    t += 200;
+    sc += m.shot(t, "join.png");
+    sc += key_press(t + 50, kScanEsc);
+    sc += m.shot(t + 150, "refused.png"); // the band's text stays 3 s
+    sc += m.shot(t + 500, "menu.png");
+    t += 550;
+    sc += save_into(t, 3);
+    sc += key_press(t, kScanF6);
+    start_machine(m, sc, meeting.path().string());
+    finish_machine(m);
+
+    EXPECT_EQ(m.run.exit_code, 0) << m.run.out;
+    EXPECT_NE(m.run.out.find("network game refused: left with Esc"), std::string::npos)
+        << m.run.out;
+    EXPECT_TRUE(read_sent(m.log()).sync_words.empty()) << "no frame was run";
+
+    PngRgb join, refused, menu;
+    ASSERT_TRUE(join.read(m.file("join.png").string()));
+    ASSERT_TRUE(refused.read(m.file("refused.png").string()));
+    ASSERT_TRUE(menu.read(m.file("menu.png").string()));
+    EXPECT_GT(lit_band_rows(join), 4) << "the join's texts";
+    EXPECT_GT(lit_band_rows(refused), 4) << "the refusal's text";
+    EXPECT_NE(band(refused), band(join));
+    EXPECT_NE(band(menu), band(refused)) << "the menu after 3 s";
+
+    // The team screen swapped the network roster in for the campaign; both
+    // stay as they were, and the roster's clock is back in screen units.
+    for (int slot : {2, 3}) {
+        const SaveGame g = read_save(save_file(m, slot));
+        SCOPED_TRACE("save " + std::to_string(slot));
+        EXPECT_EQ(g.stash_state, 1);
+        expect_same_but_clock(g.players[8], laid.players[0], "the campaign");
+        EXPECT_EQ(g.players[8].time_of_day, laid.players[0].time_of_day);
+        expect_same_but_clock(g.players[0], laid.players[8], "the network roster");
+        expect_screen_units(g.players[0].time_of_day, kRosterTime, "the network roster");
+    }
 }
 
 } // namespace

@@ -1,7 +1,9 @@
-// A car under the player's hand, in the game program itself on forged
-// mission 1: a click on the car parked by the squad boards it and a click on
-// the road ahead drives it there. At each picture the mission block is
-// sampled too.
+// A car and a door under the player's hand, in the game program itself on
+// forged mission 1: a click on the car parked by the squad boards it and a
+// click on the road ahead drives it there; a walk through the compound's
+// doorway opens the door while the agent is in it and closes it after. At
+// each picture the mission block is sampled too.
+#include "mission/object.h"
 #include "mission/state.h"
 #include "mission/view.h"
 #include "tests/support/main_in_process.h"
@@ -23,16 +25,24 @@ namespace {
 constexpr int kShotTop = 40; // the logical screen's first row in a shot
 
 // Where things stand in mission 1's opening view.
-constexpr int kCarX = 42, kCarY = 78;
+constexpr int kCarX = 42, kCarY = 78, kDoorX = 39, kDoorY = 71;
+constexpr UBYTE kDoorOpen = OBJECT_DOOR_CLOSED + 2;
 
 struct Sample {
     std::string path;
     UWORD agent_vehicle = 0;
     int agent_cx = 0, agent_cy = 0;
     int car_cx = 0, car_cy = 0;
+    UBYTE door_state = 0;
 };
 std::vector<Sample> samples;
 UWORD car_handle = 0;
+
+const ObjectRecord* door() {
+    for (const ObjectRecord& o : mission_state.objects)
+        if (o.type == THING_OBJECT && (o.x >> 8) == kDoorX && (o.y >> 8) == kDoorY) return &o;
+    return nullptr;
+}
 
 void sample(const std::string& path) {
     Sample s;
@@ -45,6 +55,7 @@ void sample(const std::string& path) {
         s.car_cx = v->x >> 8;
         s.car_cy = v->y >> 8;
     }
+    if (const ObjectRecord* d = door()) s.door_state = d->state;
     samples.push_back(s);
 }
 
@@ -129,6 +140,41 @@ TEST_F(TrafficClicks, AClickOnTheParkedCarBoardsItAndAClickAheadDrivesItThere) {
     ASSERT_TRUE(after.read(samples.back().path));
     EXPECT_GT(differing(before, after, car_at, 24, 16), 100) << "the car still shows where it was";
     EXPECT_GT(differing(before, after, ahead, 24, 16), 100) << "no car shows where it stopped";
+}
+
+TEST_F(TrafficClicks, TheDoorOpensWhileTheAgentWalksThroughAndClosesAfter) {
+    // The doorway is in the compound's west wall, the squad outside its
+    // south-west corner: a click on the courtyard floor beyond the doorway
+    // walks the agent up the sidewalk and in through it.
+    const PersonRecord& agent = mission_state.people[0];
+    const ScreenPoint inside  = cell_on_screen(kDoorX + 2, kDoorY);
+    const std::string script  = "1 mouse 320 200\n" + click_at(40, inside) + shots(60, 260, 2);
+    ASSERT_EQ(run_main_in_process(world, through_mission_road(script), sample), 0);
+    ASSERT_GT(samples.size(), 10u);
+
+    // Closed before, never closed while the agent stands in the doorway,
+    // open while it passes, closed again once it has gone on in.
+    EXPECT_EQ(samples.front().door_state, OBJECT_DOOR_CLOSED);
+    const Sample* open = nullptr; // open, the agent beside the doorway
+    bool in_doorway    = false;
+    for (const Sample& s : samples) {
+        if (s.agent_cx == kDoorX && s.agent_cy == kDoorY) {
+            in_doorway = true;
+            EXPECT_NE(s.door_state, OBJECT_DOOR_CLOSED) << s.path;
+        } else if (open == nullptr && s.door_state == kDoorOpen) {
+            open = &s;
+        }
+    }
+    EXPECT_TRUE(in_doorway) << "the agent never went through the doorway";
+    ASSERT_NE(open, nullptr) << "the door never stood open";
+    EXPECT_EQ(samples.back().door_state, OBJECT_DOOR_CLOSED);
+    EXPECT_EQ(agent.x >> 8, kDoorX + 2);
+    EXPECT_EQ(agent.y >> 8, kDoorY);
+    // The pictures: the open door looks other than the closed one.
+    PngRgb opened, closed;
+    ASSERT_TRUE(opened.read(open->path));
+    ASSERT_TRUE(closed.read(samples.back().path));
+    EXPECT_GT(differing(opened, closed, cell_on_screen(kDoorX, kDoorY), 12, 40), 20);
 }
 
 } // namespace

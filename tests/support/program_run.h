@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct ProgramRun {
@@ -30,11 +31,11 @@ inline std::vector<std::string> headless_env(const std::string& drive_c, const s
     return env;
 }
 
-// Runs ./<program> in `dir` with `args` and `env`; its output goes to `out_file`
-// and comes back in the result.
-inline ProgramRun run_program(const std::filesystem::path& dir, const std::string& program,
-                              const std::vector<std::string>& args, std::vector<std::string> env,
-                              const std::filesystem::path& out_file) {
+// Starts ./<program> in `dir` with `args` and `env`, its output going to
+// `out_file`; its process id.
+inline pid_t start_program(const std::filesystem::path& dir, const std::string& program,
+                           const std::vector<std::string>& args, std::vector<std::string> env,
+                           const std::filesystem::path& out_file) {
     const std::string path             = "./" + program;
     std::vector<std::string> argv_text = {path};
     argv_text.insert(argv_text.end(), args.begin(), args.end());
@@ -54,10 +55,23 @@ inline ProgramRun run_program(const std::filesystem::path& dir, const std::strin
         execve(path.c_str(), argv.data(), envp.data());
         _exit(127);
     }
+    return pid;
+}
+
+// Waits for a program that start_program started; its exit and its output.
+inline ProgramRun finish_program(pid_t pid, const std::filesystem::path& out_file) {
     int status = 0;
     waitpid(pid, &status, 0);
     ProgramRun result;
     result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     result.out       = read_file_text(out_file);
     return result;
+}
+
+// Runs ./<program> in `dir` with `args` and `env`; its output goes to `out_file`
+// and comes back in the result.
+inline ProgramRun run_program(const std::filesystem::path& dir, const std::string& program,
+                              const std::vector<std::string>& args, std::vector<std::string> env,
+                              const std::filesystem::path& out_file) {
+    return finish_program(start_program(dir, program, args, std::move(env), out_file), out_file);
 }

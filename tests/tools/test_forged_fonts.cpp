@@ -9,7 +9,7 @@ namespace {
 
 TEST(ForgedFonts, EveryGlyphFitsItsFontsLineStep) {
     const SpriteFile front = forge_front_sprites();
-    ASSERT_EQ(front.table.size(), size_t(6 * (kFrontFontFirst + kFrontFonts * kFrontFontGlyphs)));
+    ASSERT_EQ(front.table.size(), size_t(6 * (kFrontFigureFirst + kFrontFigurePictures)));
     // Font number (first sprite 84 + 137 k) and the line step of its texts.
     struct Case {
         int font;

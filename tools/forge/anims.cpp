@@ -25,6 +25,8 @@ using Anim = std::vector<Frame>;
 
 constexpr int kAgentBody     = 4;
 constexpr int kAgentBodySpan = 211; // the agents' animations: 1 .. 211
+// Edition B's access cards 1 and 2 lying, among the civilians' numbers.
+constexpr int kAnimCardsLying = 746, kCardsLyingKind = 14;
 
 // Every body by its first animation, and the look (torso) it is drawn with:
 // the four classes' own, and the clone shield's two others.
@@ -420,6 +422,9 @@ bool scenery_anim(int a, Anim& out) {
 
 Anim anim_of(int a) {
     if (a == 828) return {at(kSpriteRemains, -8, -6)};
+    // Edition B's access cards 1 and 2 lying; the civilians' body (626) would
+    // name it for its laser in use, a pose only agents take.
+    if (a == kAnimCardsLying) return {at(kSpriteItem + kCardsLyingKind, -8, -6)};
     if (a == 236) return with_halo(0, 1, kSpriteHalo); // persuaded
     if (a >= 208 && a <= 211) {
         // The absolute ones amid the agents' animations: on fire, dying with

@@ -25,7 +25,9 @@ struct Look {
 };
 
 // Rails are a block one level up that draws nothing but two rails and their
-// sleepers on its bottom face, the top of the ground below it.
+// sleepers on its bottom face, the top of the ground below it. The view
+// never draws blocks below 5, so the ground under them carries the rails
+// on its own top as well.
 constexpr Look kRails = {kClear, kClear, kClear, Texture::Rails, kDarkGrey};
 
 std::optional<Look> look_of(int block) {
@@ -42,7 +44,8 @@ std::optional<Look> look_of(int block) {
     case kBlockTrack: return kRails;
     case kBlockStopWest:
     case kBlockStopNorth: return Look{kLightGrey, kDarkGrey, kDarkGrey, Texture::Lanes, kYellow};
-    case kBlockGrass: return Look{kGreen, kDarkGreen, kDarkGreen, Texture::Tufts, kDarkGreen};
+    case kBlockGrass:
+    case kBlockRailGround: return Look{kGreen, kDarkGreen, kDarkGreen, Texture::Tufts, kDarkGreen};
     case kBlockFloor: return Look{kBrown, kDarkRed, kDarkRed, Texture::Joints, kDarkRed};
     default: break;
     }
@@ -111,7 +114,8 @@ Picture block_picture(int block, const Look& look) {
             const bool top =
                 y < 32 && x >= 30 - 2 * diamond_span(y) && x <= 33 + 2 * diamond_span(y);
             if (top) {
-                p.set(x, y, top_colour(look, x, y, block));
+                const int rails = block == kBlockRailGround ? rails_colour(x, y + 16) : kClear;
+                p.set(x, y, rails != kClear ? rails : top_colour(look, x, y, block));
                 continue;
             }
             const int d2 = 47 - y;

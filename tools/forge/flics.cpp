@@ -1,19 +1,19 @@
 // The forge's cut scenes: each screen's opening and closing animation, the
 // title, the screen-up animation and the four outcome scenes, for both
-// editions. Openings end on the panel layout that becomes the screen's
-// background; closings fold it away again.
+// editions. Openings end on the screen's own layout (flics_layouts.cpp),
+// which becomes its background; closings fold the same layout away.
 #include "tools/forge/flics.h"
 
 #include "tools/forge/display_data.h"
 
 #include <algorithm>
-#include <array>
 #include <stdexcept>
 
 namespace {
 
-enum class Kind { Open, Close, Title, Rise, Outcome };
-enum class Hue : uint8_t { Blue, Red, Green, Amber, Cyan, Purple };
+enum class Kind { Open, Close, Title, Rise, Ending }; // Ending: the outcome scenes
+using Hue = LayoutHue;
+using L   = ScreenLayout;
 
 struct SceneSpec {
     FlicScene scene;
@@ -21,7 +21,7 @@ struct SceneSpec {
     int frames;
     unsigned speed_ms;
     Hue hue;          // the scene's colour ramp
-    int layout;       // panel layout of a screen animation
+    L layout;         // the screen of an opening or closing (L{} elsewhere, unread)
     const char* text; // the caption of the title and the outcome scenes
 };
 
@@ -32,32 +32,32 @@ constexpr uint8_t kLight = 255; // white
 // lists name (samples up to frame 113 of the lost mission, the long last
 // frame time from frame 84 of the won one).
 const SceneSpec kScenes[] = {
-    {{"data/multiopt.dat", true, true}, Kind::Open, 12, 50, Hue::Blue, 0, nullptr},
-    {{"data/mconfup.dat", true, true}, Kind::Open, 12, 50, Hue::Amber, 1, nullptr},
-    {{"data/mmap.dat", true, true}, Kind::Open, 12, 50, Hue::Green, 2, nullptr},
-    {{"data/mlosa.dat", true, true}, Kind::Open, 12, 50, Hue::Cyan, 3, nullptr},
-    {{"data/mmulti.dat", true, true}, Kind::Open, 12, 50, Hue::Purple, 4, nullptr},
-    {{"data/mselect.dat", true, true}, Kind::Open, 12, 50, Hue::Red, 5, nullptr},
-    {{"data/mdebrief.dat", true, true}, Kind::Open, 12, 50, Hue::Cyan, 6, nullptr},
-    {{"data/mbrief.dat", true, true}, Kind::Open, 12, 50, Hue::Blue, 7, nullptr},
-    {{"data/moption.dat", true, true}, Kind::Open, 12, 50, Hue::Amber, 0, nullptr},
-    {{"data/mresrch.dat", true, true}, Kind::Open, 12, 50, Hue::Green, 1, nullptr},
-    {{"data/mconfout.dat", true, true}, Kind::Close, 10, 50, Hue::Amber, 1, nullptr},
-    {{"data/mlosaout.dat", true, true}, Kind::Close, 10, 50, Hue::Cyan, 3, nullptr},
-    {{"data/mselout.dat", true, true}, Kind::Close, 10, 50, Hue::Red, 5, nullptr},
-    {{"data/mdeout.dat", true, true}, Kind::Close, 10, 50, Hue::Cyan, 6, nullptr},
-    {{"data/mbrieout.dat", true, true}, Kind::Close, 10, 50, Hue::Blue, 7, nullptr},
-    {{"data/mresout.dat", true, true}, Kind::Close, 10, 50, Hue::Green, 1, nullptr},
-    {{"data/mmultout.dat", true, true}, Kind::Close, 10, 50, Hue::Purple, 4, nullptr},
-    {{"data/mmapout.dat", true, true}, Kind::Close, 10, 50, Hue::Green, 2, nullptr},
-    {{"data/multiout.dat", true, true}, Kind::Close, 10, 50, Hue::Blue, 0, nullptr},
-    {{"data/moptout.dat", false, true}, Kind::Close, 10, 50, Hue::Blue, 0, nullptr},
-    {{"data/mtitle.dat", true, true}, Kind::Title, 24, 150, Hue::Amber, 0, "KALVORENT"},
-    {{"data/mscrenup.dat", true, true}, Kind::Rise, 16, 50, Hue::Blue, 0, nullptr},
-    {{"data/mgamewin.dat", true, true}, Kind::Outcome, 85, 100, Hue::Green, 0, "MISSION COMPLETE"},
-    {{"data/mendwin.dat", true, true}, Kind::Outcome, 30, 100, Hue::Amber, 0, "CAMPAIGN WON"},
-    {{"data/mendlose.dat", true, true}, Kind::Outcome, 120, 100, Hue::Red, 0, "MISSION FAILED"},
-    {{"data/mlosegam.dat", true, true}, Kind::Outcome, 60, 100, Hue::Purple, 0, "GAME OVER"},
+    {{"data/multiopt.dat", true, true}, Kind::Open, 12, 50, Hue::Blue, L::MainMenu, nullptr},
+    {{"data/mconfup.dat", true, true}, Kind::Open, 12, 50, Hue::Amber, L::Company, nullptr},
+    {{"data/mmap.dat", true, true}, Kind::Open, 12, 50, Hue::Green, L::WorldMap, nullptr},
+    {{"data/mlosa.dat", true, true}, Kind::Open, 12, 50, Hue::Cyan, L::LoadSave, nullptr},
+    {{"data/mmulti.dat", true, true}, Kind::Open, 12, 50, Hue::Purple, L::Multiplayer, nullptr},
+    {{"data/mselect.dat", true, true}, Kind::Open, 12, 50, Hue::Red, L::Team, nullptr},
+    {{"data/mdebrief.dat", true, true}, Kind::Open, 12, 50, Hue::Cyan, L::Debrief, nullptr},
+    {{"data/mbrief.dat", true, true}, Kind::Open, 12, 50, Hue::Blue, L::Briefing, nullptr},
+    {{"data/moption.dat", true, true}, Kind::Open, 12, 50, Hue::Blue, L::MainMenu, nullptr},
+    {{"data/mresrch.dat", true, true}, Kind::Open, 12, 50, Hue::Green, L::Research, nullptr},
+    {{"data/mconfout.dat", true, true}, Kind::Close, 10, 50, Hue::Amber, L::Company, nullptr},
+    {{"data/mlosaout.dat", true, true}, Kind::Close, 10, 50, Hue::Cyan, L::LoadSave, nullptr},
+    {{"data/mselout.dat", true, true}, Kind::Close, 10, 50, Hue::Red, L::Team, nullptr},
+    {{"data/mdeout.dat", true, true}, Kind::Close, 10, 50, Hue::Cyan, L::Debrief, nullptr},
+    {{"data/mbrieout.dat", true, true}, Kind::Close, 10, 50, Hue::Blue, L::Briefing, nullptr},
+    {{"data/mresout.dat", true, true}, Kind::Close, 10, 50, Hue::Green, L::Research, nullptr},
+    {{"data/mmultout.dat", true, true}, Kind::Close, 10, 50, Hue::Purple, L::Multiplayer, nullptr},
+    {{"data/mmapout.dat", true, true}, Kind::Close, 10, 50, Hue::Green, L::WorldMap, nullptr},
+    {{"data/multiout.dat", true, true}, Kind::Close, 10, 50, Hue::Blue, L::MainMenu, nullptr},
+    {{"data/moptout.dat", false, true}, Kind::Close, 10, 50, Hue::Blue, L::MainMenu, nullptr},
+    {{"data/mtitle.dat", true, true}, Kind::Title, 24, 150, Hue::Amber, L{}, "KALVORENT"},
+    {{"data/mscrenup.dat", true, true}, Kind::Rise, 16, 50, Hue::Blue, L{}, nullptr},
+    {{"data/mgamewin.dat", true, true}, Kind::Ending, 85, 100, Hue::Green, L{}, "MISSION COMPLETE"},
+    {{"data/mendwin.dat", true, true}, Kind::Ending, 30, 100, Hue::Amber, L{}, "CAMPAIGN WON"},
+    {{"data/mendlose.dat", true, true}, Kind::Ending, 120, 100, Hue::Red, L{}, "MISSION FAILED"},
+    {{"data/mlosegam.dat", true, true}, Kind::Ending, 60, 100, Hue::Purple, L{}, "GAME OVER"},
 };
 
 // The eight colours the title rotates through its striped bands.
@@ -103,68 +103,39 @@ Bytes scene_palette(int cycle_phase) {
     return pal;
 }
 
-// For each colour of the scenes' palette, the nearest colour of the menu
-// palette: the screen animations are shown with the menu palette in the DAC,
-// since their last frame becomes the background of a screen drawn in it.
-const std::array<uint8_t, 256>& menu_colours() {
-    static const std::array<uint8_t, 256> map = [] {
-        std::array<uint8_t, 256> m{};
-        Bytes own = scene_palette(0), menu = forge_menu_palette();
-        for (int i = 0; i < 256; i++) {
-            int best = 0, best_distance = 1 << 30;
-            for (int j = 0; j < 256; j++) {
-                int dr = own[3 * i] - menu[3 * j], dg = own[3 * i + 1] - menu[3 * j + 1];
-                int db = own[3 * i + 2] - menu[3 * j + 2];
-                int d  = dr * dr + dg * dg + db * db;
-                if (d < best_distance) best = j, best_distance = d;
-            }
-            m[size_t(i)] = uint8_t(best);
-        }
-        return m;
-    }();
-    return map;
-}
-
+// The screen animations are shown with the menu palette in the DAC, since
+// their last frame becomes the background of a screen drawn in it; the other
+// scenes bring their own palette.
 bool in_menu_palette(const SceneSpec& s) {
     return s.kind == Kind::Open || s.kind == Kind::Close;
 }
 
-// Level 0 (black) to 31 (brightest) of a hue in the scenes' palette, and of
-// the scene's own hue in the palette it is shown with.
+// Level 0 (black) to 31 (brightest) of a hue in the scenes' palette.
 uint8_t own_shade(Hue hue, int level) {
     return uint8_t(32 + 32 * int(hue) + level);
 }
 uint8_t shade(const SceneSpec& s, int level) {
-    uint8_t own = own_shade(s.hue, level);
-    return in_menu_palette(s) ? menu_colours()[own] : own;
+    return own_shade(s.hue, level);
 }
 
-// A screen's panels: a title bar, a left column and a main panel whose sizes
-// vary with the layout number.
-void draw_panels(FlicCanvas& c, const SceneSpec& s) {
-    int column = 64 + 12 * (s.layout % 3);
-    int split  = 130 + 10 * (s.layout % 4);
-    c.fill_rect(8, 8, 311, 22, shade(s, 10));
-    c.frame_rect(8, 8, 311, 22, shade(s, 22));
-    c.fill_rect(8, 28, 8 + column, split, shade(s, 8));
-    c.frame_rect(8, 28, 8 + column, split, shade(s, 20));
-    c.fill_rect(14 + column, 28, 311, 191, shade(s, 6));
-    c.frame_rect(14 + column, 28, 311, 191, shade(s, 20));
-    c.frame_rect(8, split + 6, 8 + column, 191, shade(s, 16));
-}
-
-// A screen animation at `step` of `steps`: a box opening from the centre over
-// a faint grid; the panels appear in the last third.
+// A screen animation at `step` of `steps` (0 black): a box opening from the
+// centre over a faint grid in the first two thirds, then the screen's layout,
+// its panels growing out of their middles until the last step shows the
+// layout whole.
 void draw_screen(FlicCanvas& c, int step, int steps, const SceneSpec& s) {
-    if (step == 0) return; // folded away: black
+    if (step == 0) return;
+    const LayoutTones& tones = flic_layout_tones(s.hue);
+    if (3 * step > 2 * steps) {
+        flic_draw_layout(c, s.layout, tones, 256 * (3 * step - 2 * steps) / steps);
+        return;
+    }
     for (int x = 0; x < kFlicWidth; x += 32)
-        c.fill_rect(x, 0, x, kFlicHeight - 1, shade(s, 5));
+        c.fill_rect(x, 0, x, kFlicHeight - 1, tones.grid);
     for (int y = 0; y < kFlicHeight; y += 25)
-        c.fill_rect(0, y, kFlicWidth - 1, y, shade(s, 5));
-    int hw = 160 * step / steps, hh = 100 * step / steps;
-    c.fill_rect(160 - hw, 100 - hh, 159 + hw, 99 + hh, shade(s, 4));
-    c.frame_rect(160 - hw, 100 - hh, 159 + hw, 99 + hh, shade(s, 26));
-    if (3 * step > 2 * steps) draw_panels(c, s);
+        c.fill_rect(0, y, kFlicWidth - 1, y, tones.grid);
+    const int hw = 160 * 3 * step / (2 * steps), hh = 100 * 3 * step / (2 * steps);
+    c.fill_rect(160 - hw, 100 - hh, 159 + hw, 99 + hh, tones.back);
+    c.frame_rect(160 - hw, 100 - hh, 159 + hw, 99 + hh, tones.light);
 }
 
 void draw_title(FlicCanvas& c, int f, const SceneSpec& s) {
@@ -246,7 +217,7 @@ FlicMovie flic_draw_scene(const std::string& name) {
         case Kind::Close: draw_screen(c, s.frames - 1 - f, s.frames, s); break;
         case Kind::Title: draw_title(c, f, s); break;
         case Kind::Rise: draw_rise(c, f, s); break;
-        case Kind::Outcome: draw_outcome(c, f, s); break;
+        case Kind::Ending: draw_outcome(c, f, s); break;
         }
         movie.pictures.push_back(std::move(c.pixels));
         movie.palettes.push_back(in_menu_palette(s)

@@ -58,3 +58,26 @@ struct FlicCanvas {
     void text(int x, int y, const std::string& s, int scale, uint8_t colour);
 };
 int flic_text_width(const std::string& s, int scale);
+
+// The screens whose opening and closing animations show their layout, and
+// the colour ramps the screens' animations are drawn in.
+enum class ScreenLayout {
+    MainMenu,
+    Company,
+    WorldMap,
+    LoadSave,
+    Multiplayer,
+    Team,
+    Debrief,
+    Briefing,
+    Research
+};
+enum class LayoutHue : uint8_t { Blue, Red, Green, Amber, Cyan, Purple };
+// A screen's colours, as indices of the menu palette the screens are shown in.
+struct LayoutTones {
+    uint8_t back, grid, fill, edge, light;
+};
+const LayoutTones& flic_layout_tones(LayoutHue hue);
+// Draws a screen's layout over the whole picture, its panels grown to `grown`
+// 256ths of their size (256: the background the screen is drawn on).
+void flic_draw_layout(FlicCanvas& c, ScreenLayout layout, const LayoutTones& tones, int grown);

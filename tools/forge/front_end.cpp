@@ -1,6 +1,7 @@
 // The front end's own files: the logo sheet of the corporations (40 logos of
 // 32 x 32 bytes, each its own shape), its small copy for the world map (16 x
-// 16) and the mission texts.
+// 16), the company screen's background and the mission texts.
+#include "tools/forge/flics.h"
 #include "tools/forge/forge.h"
 
 #include <cstdio>
@@ -133,24 +134,6 @@ std::string mission_text(int m, int language) {
     return t;
 }
 
-// The company screen's background, 320 x 200 bytes stored plain: a dark
-// panel with the frames of the name column and of ACCEPT and MENU.
-Bytes forge_company_screen() {
-    constexpr int kWidth = 320, kHeight = 200, kPanel = 249, kEdge = 251;
-    Bytes picture(size_t(kWidth * kHeight), 0);
-    auto frame = [&](int x1, int y1, int x2, int y2, int fill) {
-        for (int y = y1; y <= y2; ++y)
-            for (int x = x1; x <= x2; ++x)
-                picture[size_t(y * kWidth + x)] =
-                    uint8_t(x == x1 || x == x2 || y == y1 || y == y2 ? kEdge : fill);
-    };
-    frame(4, 4, 315, 195, 0);
-    frame(8, 40, 132, 80, kPanel);     // the names
-    frame(8, 173, 73, 186, kPanel);    // ACCEPT
-    frame(250, 173, 314, 186, kPanel); // MENU
-    return picture;
-}
-
 Bytes as_bytes(const std::string& text) {
     return Bytes(text.begin(), text.end());
 }
@@ -173,7 +156,9 @@ Bytes forge_mini_logos() {
 FORGE_STEP(front_end, 120) {
     ctx.write_both("data/mlogos.dat", forge_logos());
     ctx.write_both("data/mminlogo.dat", forge_mini_logos(), true);
-    ctx.write_both("data/mconscr.dat", forge_company_screen());
+    // The company screen's background, stored plain: its opening's last frame,
+    // so the picture does not change when the screen reads it in.
+    ctx.write_both("data/mconscr.dat", flic_draw_scene("data/mconfup.dat").pictures.back());
     for (int m = 1; m <= kMissions; ++m)
         for (int language = 0; language < 3; ++language) {
             char name[32];

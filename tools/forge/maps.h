@@ -12,7 +12,7 @@
 // Block numbers of the forged block set, and their tile kinds (col01.dat).
 enum ForgeBlock : uint8_t {
     kBlockEmpty      = 0,
-    kBlockTrack      = 2, // rails at level 1, drawn flat on the ground below
+    kBlockTrack      = 2, // rails at level 1; blocks below 5 are never drawn
     kBlockPavement   = 5,
     kBlockRoadWest   = 6, // one-way lane toward -x
     kBlockRoadEast   = 7, // toward +x
@@ -23,6 +23,7 @@ enum ForgeBlock : uint8_t {
     kBlockMedian     = 12, // the middle cell of a road, between its lanes
     kBlockGrass      = 17,
     kBlockFloor      = 18,
+    kBlockRailGround = 19, // grass under the rails, which show on its top
     kBlockWallFirst  = 20, // 20..27: building walls of several colours
     kBlockWallLast   = 27,
     kBlockSignalBase = 118, // a crossing under a traffic signal

@@ -172,7 +172,7 @@ void lay_line(City& city, int x0, int y0) {
     line.east        = ix + kBlockCells - 3;
     for (int x = line.west; x <= line.east; ++x) {
         CityCell& c = city.at(x, iy);
-        set_ground(c, CellUse::Track, kBlockGrass);
+        set_ground(c, CellUse::Track, kBlockRailGround);
         c.facing    = 64;
         c.blocks[1] = kBlockTrack;
     }
@@ -217,6 +217,7 @@ std::array<uint8_t, kForgeBlockKinds> forge_tile_kinds() {
     kinds[kBlockMedian]     = 5;
     kinds[kBlockGrass]      = 5;
     kinds[kBlockFloor]      = 5;
+    kinds[kBlockRailGround] = 5;
     kinds[kBlockSignalBase] = 11;
     kinds[kBlockStopWest]   = 5;
     kinds[kBlockStopNorth]  = 5;
@@ -244,12 +245,14 @@ City make_city(int map_number) {
     // be seen and walked into.
     if (map_number == 1) {
         park(city, 39, 81, kBlockCells - 2, false);
-        // Its compound's doorway in the north wall, out of the squad's
-        // lines of fire along the sidewalk.
-        CityCell& door = city.at(43, 67);
+        // Its compound's doorway in the west wall, in the opening view but
+        // away from the sidewalk where the squad, the guard and the hunters
+        // fire along the road.
+        CityCell& door = city.at(39, 71);
         CityCell& wall = city.at(43, 75);
         std::swap(door.use, wall.use);
         std::swap(door.blocks, wall.blocks);
+        door.facing = 64;
     }
     lay_line(city, xs[1] + 2, ys[1] + 2);
     return city;

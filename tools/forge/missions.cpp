@@ -245,7 +245,7 @@ FORGE_STEP(missions, 330) {
     for (int n : forged_mission_numbers()) {
         char name[32];
         std::snprintf(name, sizeof name, "data/game%02d.dat", n);
-        ctx.write_both(name, forge_game_image(n), true);
+        ctx.write(Install::A, name, forge_game_image(n), true); // edition B's: missions_b.cpp
     }
     clear_mission_state();
 }

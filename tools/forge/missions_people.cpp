@@ -5,16 +5,50 @@
 #include "tools/forge/anims.h"
 #include "tools/forge/missions.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace {
 
 constexpr std::initializer_list<CellUse> kOpenGround = {CellUse::Pavement, CellUse::Grass,
                                                         CellUse::Floor};
 
+// In mission 92 the second player starts on the pavement a few cells from
+// the first, within a shotgun's reach, so that a network game there comes to
+// blows without a long walk.
+constexpr int kCloseStartMission = 92;
+constexpr int kCloseStartNearest = 2, kCloseStartFarthest = 3;
+
+std::pair<int, int> cell_near(MissionBuilder& b, int cx, int cy) {
+    for (int d = kCloseStartNearest; d <= kCloseStartFarthest; ++d)
+        for (int dy = -d; dy <= d; ++dy)
+            for (int dx = -d; dx <= d; ++dx) {
+                const int x = cx + dx, y = cy + dy;
+                if (std::max(std::abs(dx), std::abs(dy)) != d || x < 1 || y < 1 ||
+                    x >= kCityColumns - 1 || y >= kCityRows - 1)
+                    continue;
+                if (b.cell_taken(x, y) || b.city().at(x, y).use != CellUse::Pavement) continue;
+                b.mark_taken(x, y);
+                return {x, y};
+            }
+    return b.take_cell({CellUse::Pavement});
+}
+
+std::pair<int, int> start_cell(MissionBuilder& b, int player) {
+    if (b.mission() == 1 && player == 0) {
+        b.mark_taken(kMissionOneSquadCell.first, kMissionOneSquadCell.second);
+        return kMissionOneSquadCell;
+    }
+    if (b.mission() == kCloseStartMission && player == 1) {
+        const PersonRecord& first = mission_state.people[0];
+        return cell_near(b, first.x >> 8, first.y >> 8);
+    }
+    return b.take_cell({CellUse::Pavement});
+}
+
 // A player's eight persons inside one cell: two rows of four.
 void player_persons(MissionBuilder& b, int player) {
-    const bool first_start = b.mission() == 1 && player == 0;
-    const auto [cx, cy]    = first_start ? kMissionOneSquadCell : b.take_cell({CellUse::Pavement});
-    if (first_start) b.mark_taken(cx, cy);
+    const auto [cx, cy] = start_cell(b, player);
     for (int i = 0; i < 8; ++i) {
         const SWORD x = SWORD(cx * 256 + 32 + 64 * (i % 4));
         const SWORD y = SWORD(cy * 256 + 64 + 128 * (i / 4));

@@ -164,10 +164,10 @@ VehicleRecord* target_vehicle(MissionBuilder& b, int type) {
 
 // Mission 1's opening view (map 1, the squad at (40, 76) on the sidewalk):
 // a parked car in the road's middle at (42, 78), and a car coming in on
-// each lane of the
-// signalled crossing centred at (36, 78), west of the squad. The squad's
-// own column southward and the sidewalk beyond the road (rows 80..) hold
-// none of them.
+// each lane of the signalled crossing centred at (36, 78), west of the
+// squad. The squad's own column southward and the sidewalk beyond the road
+// (rows 80..) hold none of them. The compound's door at (39, 71), which
+// the city lays, is the view's door.
 void opening_view(MissionBuilder& b) {
     if (b.mission() != 1) return;
     b.mark_taken(42, 78);
@@ -229,7 +229,8 @@ void place_traffic_and_scenery(MissionBuilder& b) {
 void set_objectives(MissionBuilder& b) {
     Objective* o = mission_state.objectives;
     const int n  = b.mission();
-    if (network_mission(n)) return; // network games are won by kills, not by objectives
+    if (network_mission(n)) return;       // network games are won by kills, not by objectives
+    if (n == kCloseTargetMission) return; // set with its opening scene
     switch (n % 7) {
     case 0:
         o[0] = objective(OBJECTIVE_ASSASSINATE, target_person(b, kClassCriminal, kBodyCriminal));

@@ -31,6 +31,9 @@ constexpr const char* kLabelText[15] = {"PERS", "AIR",  "GAUS", "SHOT", "UZI",
                                         "MINI", "LASR", "FLAM", "LONG", "SCAN",
                                         "MEDI", "BOMB", "CARD", "MAP",  "SHLD"};
 constexpr int kLabelKind[15]         = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 16, 17};
+// Edition B's pistol and access card in place of the air raid com and the
+// clone shield.
+constexpr int kPistolLabel = 1, kCardLabel = 12;
 
 int label_of_icon(int icon) {
     if (icon >= kIconFirst && icon < 123 && (icon - kIconFirst) % 4 == 0)
@@ -62,8 +65,10 @@ Picture slot(int look) {
     return p;
 }
 
-Picture label(int n) {
+Picture label(int n, Install edition) {
     const char* text = kLabelText[n];
+    if (edition == Install::B && n == kPistolLabel) text = "PSTL";
+    if (edition == Install::B && n == kCardLabel) text = "ACCS";
     Picture p(32, 9);
     for (int i = 0; text[i] != 0; ++i)
         p.letter(6 * i, 0, text[i], kWhite);
@@ -72,7 +77,7 @@ Picture label(int n) {
 
 } // namespace
 
-Picture panel_picture(int n) {
+Picture panel_picture(int n, Install edition) {
     if (n >= kAgentPlain && n < kAgentPlain + 4) return agent_panel(n - kAgentPlain, false);
     if (n >= kAgentSelected && n < kAgentSelected + 4) return agent_panel(n - kAgentSelected, true);
     // The blitter draws pictures 8, 16, 32 or 64 pixels wide: the panel's
@@ -89,7 +94,7 @@ Picture panel_picture(int n) {
         return p;
     }
     if (n >= kSlotIdle && n <= kSlotEmpty) return slot(n);
-    if (n >= kLabels && n < kLabels + 15) return label(n - kLabels);
+    if (n >= kLabels && n < kLabels + 15) return label(n - kLabels, edition);
     return Picture(1, 1);
 }
 

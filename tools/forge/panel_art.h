@@ -7,13 +7,16 @@
 // stays a scenery animation: that state is never entered).
 #pragma once
 
+#include "tools/forge/forge.h"
+
 #include "tools/forge/pictures.h"
 
 constexpr int kSpritePanelFirst = 460;
 constexpr int kPanelSpriteCount = 29;
 
 // Picture n of the panel's sprites (sprite kSpritePanelFirst + n).
-Picture panel_picture(int n);
+// Edition B's labels name its pistol (kind 2) and access card (13).
+Picture panel_picture(int n, Install edition = Install::A);
 
 struct PanelElement {
     int sprite, dx, dy;

@@ -3,6 +3,7 @@
 #include "tools/forge/sprites_data.h"
 
 #include "tools/forge/display_data.h"
+#include "tools/forge/figure_art.h"
 #include "tools/forge/glyphs.h"
 
 #include <array>
@@ -200,6 +201,10 @@ SpriteFile forge_front_sprites() {
     for (const FontStyle& s : kFontStyles)
         for (int c = 32; c < 32 + kFrontFontGlyphs; ++c)
             add_row_coded(f, front_glyph(c, s));
+    for (int body = 0; body < 2; ++body)
+        for (int part = 0; part < 6; ++part)
+            for (int level = 0; level < 4; ++level)
+                add_row_coded(f, forge_figure_part(body, part, level));
     return f;
 }
 

@@ -7,12 +7,16 @@
 SpriteFile forge_mission_sprites();
 constexpr int kForgedMissionSprites = 256;
 // Front-end sprites (row-coded, 320 x 200 sizes): pictures 0..83 (63 is the
-// pointer, hot spot at its top-left pixel) and eight fonts of 137 glyphs for
-// the characters 32..168 from sprite 84.
+// pointer, hot spot at its top-left pixel), eight fonts of 137 glyphs for
+// the characters 32..168 from sprite 84, then the agent's figure.
 SpriteFile forge_front_sprites();
 Picture forge_front_picture(int n); // picture n (0..83) as drawn
 constexpr int kFrontFontFirst = 84, kFrontFontGlyphs = 137, kFrontFonts = 8;
 constexpr int kFrontPointer = 63;
+// Behind the fonts, the agent's figure on team selection (figure_art.h): 48
+// pictures by body type, part and level.
+constexpr int kFrontFigureFirst    = kFrontFontFirst + kFrontFonts * kFrontFontGlyphs;
+constexpr int kFrontFigurePictures = 2 * 6 * 4;
 // The intro's caption font "data/mfnt-0" (characters 32..168, one row-coded
 // sprite each in 320 x 200 pixels): one ink colour and nothing else opaque,
 // cells of kCaptionCell columns with the gap, at most 9 rows.

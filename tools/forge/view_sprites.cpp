@@ -329,7 +329,27 @@ int player_coat_colour(int colour) {
     return kCoats[colour & 7];
 }
 
-SpriteFile forge_view_sprites() {
+namespace {
+
+// Edition B's pistol, a short gun with a grip, and its access card, a pale
+// card with a dark stripe.
+Picture item_b(int kind) {
+    Picture p(16, 8);
+    if (kind == 2) {
+        p.box(3, 2, 8, 2, kBlack);
+        p.box(4, 4, 2, 3, kBlack);
+        p.set(11, 2, kWhite);
+        return p;
+    }
+    p.box(4, 1, 9, 6, kWhite);
+    p.frame(4, 1, 9, 6, kBlack);
+    p.box(5, 3, 7, 1, kDarkGrey);
+    return p;
+}
+
+} // namespace
+
+SpriteFile forge_view_sprites(Install edition) {
     Builder b(forge_mission_sprites());
     for (int d = 0; d < 8; ++d) {
         b.set(kSpriteAgentTorso + d, torso(kBodies[4], d));
@@ -371,14 +391,16 @@ SpriteFile forge_view_sprites() {
     }
     for (int n = 0; n < 4; ++n)
         b.set(kSpriteTree + n, scenery(n));
-    for (int kind = 1; kind < 20; ++kind)
-        b.set(kSpriteItem + kind, item(kind));
+    for (int kind = 1; kind < 20; ++kind) {
+        const bool own = edition == Install::B && (kind == 2 || kind == 13);
+        b.set(kSpriteItem + kind, own ? item_b(kind) : item(kind));
+    }
     for (int size = 0; size < 4; ++size)
         b.set(kSpriteExplosion + size, explosion(size));
     for (int n = 0; n < 7; ++n)
         b.set(kSpriteSmoke + n, small_effect(n));
     for (int n = 0; n < kPanelSpriteCount; ++n)
-        b.set(kSpritePanelFirst + n, panel_picture(n));
+        b.set(kSpritePanelFirst + n, panel_picture(n, edition));
     return b.file();
 }
 
@@ -386,6 +408,7 @@ FORGE_STEP(view_sprites, 115) {
     const SpriteFile mission = forge_view_sprites();
     ctx.write(Install::A, "data/hspr-0-d.dat", mission.data, true);
     ctx.write(Install::A, "data/hspr-0-d.tab", mission.table);
-    ctx.write(Install::B, "data/hspr-0.dat", mission.data, true);
-    ctx.write(Install::B, "data/hspr-0.tab", mission.table);
+    const SpriteFile mission_b = forge_view_sprites(Install::B);
+    ctx.write(Install::B, "data/hspr-0.dat", mission_b.data, true);
+    ctx.write(Install::B, "data/hspr-0.tab", mission_b.table);
 }

@@ -5,6 +5,7 @@
 // and effects. Sprite numbers are byte offsets / 6 in the animation elements.
 #pragma once
 
+#include "tools/forge/forge.h"
 #include "tools/forge/pictures.h"
 
 // Directions: d = 0..7 for facing 32 d (0 along +y, 2 along +x). On the
@@ -48,7 +49,8 @@ constexpr int kViewSpriteCount    = kSpriteColourFirst + 8 * kPlayerColours;
 constexpr int kTorsoWidth = 16, kTorsoHeight = 17, kLegsHeight = 7;
 constexpr int kVehicleWidth = 64, kVehicleHeight = 40, kVehicleGroundY = 26;
 
-// The whole table and its data.
-SpriteFile forge_view_sprites();
+// The whole table and its data; edition B's draws its pistol (kind 2) and
+// access card (kind 13) lying and on the panel.
+SpriteFile forge_view_sprites(Install edition = Install::A);
 // Coat colours of the players' colours 0..7.
 int player_coat_colour(int colour);
