@@ -1,9 +1,6 @@
-// The cheat phrases: a company or player name that equals one of six fixed
-// phrases, in any letter case, switches on a hidden mode. Edition B has its
-// own phrases and check.
-#include "frontend/campaign.h"
-
-#if !KALV_EDITION_B
+// The cheat check shared by both editions: the names compared with the six
+// phrases in order, each phrase's effect independent of the others.
+#include "frontend/cheats.h"
 
 #include "mission/item.h"
 #include "mission/person.h"
@@ -11,8 +8,10 @@
 #include <cctype>
 #include <cstring>
 
-const char* const cheat_phrases[6] = {
-    "OPEN ALL DOORS", "CLOCKWORK HURRY", "BUG HUNTER",
+// The third phrase is the edition's own; both are constants, so the table is
+// filled before any code runs.
+const char* const cheat_phrases[kCheatPhrases] = {
+    "OPEN ALL DOORS", "CLOCKWORK HURRY", cheat_edition.third_phrase,
     "GOLDEN RAIN",    "FULL LABORATORY", "CRYO OVERDRIVE",
 };
 
@@ -24,7 +23,7 @@ constexpr SLONG kCheatCash = 100000000;
 // terminator and is compared as it stands.
 bool name_is(const char (&field)[18], const char* phrase) {
     const size_t length = strnlen(field, sizeof field);
-    if (length != std::strlen(phrase)) return false;
+    if (phrase == nullptr || length != std::strlen(phrase)) return false;
     for (size_t i = 0; i < length; ++i)
         if (std::toupper(static_cast<unsigned char>(field[i])) != phrase[i]) return false;
     return true;
@@ -45,21 +44,19 @@ void everything_researched() {
     }
 }
 
+// Every roster slot, empty ones too, gets a fit agent; team positions stay.
 void full_roster(PlayerRecord& rec) {
-    static constexpr UWORD kKinds[kWeaponSlots] = {
-        WEAPON_MINI_GUN,  WEAPON_MINI_GUN,  WEAPON_PERSUADERTRON, WEAPON_TIME_BOMB,
-        WEAPON_GAUSS_GUN, WEAPON_GAUSS_GUN, WEAPON_GAUSS_GUN,     WEAPON_GAUSS_GUN};
+    const UWORD* kinds = cheat_edition.roster_kinds;
     for (AgentSlot& slot : rec.agents) {
         slot.name   = new_agent_name();
         slot.health = kFullHealth;
         slot.mods   = kFullMods;
         for (int w = 0; w < kWeaponSlots; ++w)
-            slot.weapons[w] = {max_ammo[kKinds[w]], kKinds[w]};
+            slot.weapons[w] = {kinds[w] < kWeaponKinds ? max_ammo[kinds[w]] : SWORD(0), kinds[w]};
     }
 }
 
 void apply_cheat(int phrase, PlayerRecord& rec) {
-    stash_state = 0;
     switch (phrase) {
     case 0: all_missions_cheat = 1; break;
     case 1: fast_clock_cheat = 1; break;
@@ -72,6 +69,7 @@ void apply_cheat(int phrase, PlayerRecord& rec) {
         if (phrase == 5) full_roster(rec);
         break;
     }
+    cheat_edition.matched(phrase);
 }
 
 } // namespace
@@ -80,11 +78,11 @@ void check_cheat_codes() {
     all_missions_cheat = 0;
     fast_clock_cheat   = 0;
     debug_keys_cheat   = 0;
-    PlayerRecord& rec  = players[local_player];
-    for (int phrase = 0; phrase < 6; ++phrase)
+    cheat_edition.cleared();
+    if (local_player < 0 || local_player >= kCorporations) return;
+    PlayerRecord& rec = players[local_player];
+    for (int phrase = 0; phrase < kCheatPhrases; ++phrase)
         if (name_is(rec.company_name, cheat_phrases[phrase]) ||
             name_is(rec.player_name, cheat_phrases[phrase]))
             apply_cheat(phrase, rec);
 }
-
-#endif

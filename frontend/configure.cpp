@@ -2,7 +2,9 @@
 #include "frontend/configure.h"
 
 #include "frontend/campaign.h"
+#include "frontend/cheats.h"
 #include "frontend/front_end.h"
+#include "frontend/front_end_edition.h"
 #include "frontend/load_tables.h"
 #include "frontend/screens.h"
 #include "frontend/text_table.h"
@@ -272,19 +274,8 @@ void configure_input(ConfigScreen& s) {
     ++s.frame;
 }
 
-void share_identity() {
-#if !KALV_EDITION_B
-    const PlayerRecord& rec = players[local_player];
-    PlayerRecord& network   = players[kCorporations];
-    network.colour          = rec.colour;
-    network.logo            = rec.logo;
-    std::memcpy(network.company_name, rec.company_name, sizeof rec.company_name);
-    std::memcpy(network.player_name, rec.player_name, sizeof rec.player_name);
-#endif
-}
-
 void configure_leave(const ConfigScreen& s) {
-    share_identity();
+    front_end_edition.configure_left();
     MouseSwap  = 1;
     chain_keys = s.chain_keys_before;
     LeftButton = 0;
@@ -302,8 +293,6 @@ UBYTE FN_configure() {
         if (KeyOn[kKeyF10]) s.done = true; // held F10 ends the program
     }
     configure_leave(s);
-#if !KALV_EDITION_B // edition B checks its own phrases
     check_cheat_codes();
-#endif
     return SCREEN_MAIN_MENU;
 }

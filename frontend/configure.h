@@ -28,7 +28,7 @@ void configure_draw(ConfigScreen& s); // edits the name fields too
 void configure_input(ConfigScreen& s);
 void configure_leave(const ConfigScreen& s);
 // The network roster (record 8) takes the local record's colour, logo and
-// names, whichever way the screen is left.
+// names, whichever way the screen is left (edition A; its front-end row).
 void share_identity();
 
 // The right-hand panel for a mode, with the edited logo in mode 1.

@@ -3,6 +3,7 @@
 
 #include "frontend/campaign.h"
 #include "frontend/front_end.h"
+#include "frontend/front_end_edition.h"
 #include "frontend/load_tables.h"
 #include "frontend/mission_clock.h"
 #include "frontend/screens.h"
@@ -232,7 +233,7 @@ void debrief_input(DebriefScreen& s) {
     }
     if (id == kEndId) id = get_button(kDebriefButtons, kButtonsByKey, kEndId);
     if (id == kReplayId && replay_offered()) s.result = SCREEN_TEAM;
-    if (id == kAcceptId) s.result = SCREEN_MULTI_GAME;
+    if (id == kAcceptId) s.result = front_end_edition.debrief_accept;
     if (id == kMenuId) s.result = SCREEN_MAIN_MENU;
 }
 

@@ -4,6 +4,7 @@
 #include "frontend/entry.h"
 
 #include "frontend/campaign.h"
+#include "frontend/cheats.h"
 #include "frontend/front_end.h"
 #include "frontend/game_loop.h"
 #include "frontend/load_tables.h"
@@ -165,6 +166,7 @@ void set_defaults() {
     all_missions_cheat       = 0;
     fast_clock_cheat         = 0;
     debug_keys_cheat         = 0;
+    cheat_edition.cleared();
     // The front end starts on the title, as when the program is loaded.
     front_end_entry  = kEntryCold;
     menu_palette_due = 0;

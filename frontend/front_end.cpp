@@ -4,6 +4,7 @@
 #include "frontend/front_end.h"
 
 #include "frontend/campaign.h"
+#include "frontend/front_end_edition.h"
 #include "frontend/load_tables.h"
 #include "frontend/mission_clock.h"
 #include "frontend/screens.h"
@@ -130,44 +131,6 @@ UBYTE play_entry() {
     return SCREEN_DEBRIEF;
 }
 
-UBYTE run_world_map() {
-    MouseSwap          = 0;
-    const UBYTE result = FN_world_map();
-    MouseSwap          = 1;
-    PlaySample(kMapOutSample);
-    FlicFileName = "data/mmapout.dat";
-    PlayFlic(0, 0, flic_cues_none);
-    store_work_screen();
-    if (result == SCREEN_BRIEF || result == SCREEN_START_MISSION)
-        load_mission_text(mission_text, mission_number);
-    return result;
-}
-
-UBYTE run_restart() {
-#if !KALV_EDITION_B // edition B's front end starts its own campaign
-    new_game();
-    stash_state = 2; // no exchange with the network roster
-#endif
-    return SCREEN_MAIN_MENU;
-}
-
-UBYTE run_brief() {
-    network_game = 0;
-    return FN_brief(mission_text, front_sprite_table());
-}
-
-UBYTE run_nothing() {
-    return SCREEN_MAIN_MENU;
-}
-
-// One row per screen: the routine that runs it for one pass of the loop.
-using ScreenRun                            = UBYTE (*)();
-const ScreenRun kScreenRuns[kFrontScreens] = {
-    main_menu_frame, FN_configure, run_world_map,  FN_load_save, run_nothing,
-    run_restart,     run_nothing,  FN_team_select, FN_debrief,   run_brief,
-    run_nothing,     FN_research,  FN_multiplayer,
-};
-
 void print_leaving_text(int id, UBYTE target) {
     const char* text          = text_of(id);
     const SpriteTable sprites = front_sprite_table();
@@ -216,6 +179,24 @@ UBYTE leave_front_end(UBYTE screen) {
 
 } // namespace
 
+UBYTE run_world_map() {
+    MouseSwap          = 0;
+    const UBYTE result = FN_world_map();
+    MouseSwap          = 1;
+    PlaySample(kMapOutSample);
+    FlicFileName = "data/mmapout.dat";
+    PlayFlic(0, 0, flic_cues_none);
+    store_work_screen();
+    if (result == SCREEN_BRIEF || result == SCREEN_START_MISSION)
+        load_mission_text(mission_text, mission_number);
+    return result;
+}
+
+UBYTE run_brief() {
+    network_game = 0;
+    return FN_brief(mission_text, front_sprite_table());
+}
+
 void load_front_end_samples() {
     if (!effects_available || sample_data != nullptr) return;
     samples_loaded = true;
@@ -250,7 +231,8 @@ UBYTE run_front_end() {
         }
         const UBYTE previous = screen;
         restore_work_screen();
-        const UBYTE result    = kScreenRuns[screen]();
+        const ScreenRun run   = front_end_edition.runs[screen];
+        const UBYTE result    = run != nullptr ? run() : UBYTE(SCREEN_MAIN_MENU);
         const ScreenStep step = next_screen(screen, result, network_game);
         network_game          = step.network_game;
         screen                = step.next;
@@ -258,7 +240,9 @@ UBYTE run_front_end() {
             screen != previous)
             open_screen(screen);
         FlicFrameDelay = kScreenDelay;
-        if (screen != SCREEN_QUIT && screen != SCREEN_START_MISSION) PlaceMouse();
+        if (screen != SCREEN_START_MISSION &&
+            (screen != SCREEN_QUIT || front_end_edition.pointer_when_quitting))
+            PlaceMouse();
         show_work_screen();
         RemoveMouse();
     }

@@ -68,7 +68,8 @@ struct ScreenStep {
 ScreenStep next_screen(UBYTE screen, UBYTE result, UBYTE network_game);
 
 // ---- The main menu ------------------------------------------------------------
-// One frame of the menu; the entry chosen (1..6) or 0.
+// One frame of the menu; the screen chosen, or 0 (the menu again).
 UBYTE main_menu_frame();
-// The entry (1..6) at logical y, 0 for none; entry 4 only with the network.
+// The highlighted row at logical y (1 from the top), 0 for none; a row that
+// needs the network only with it.
 UBYTE menu_entry_at(SLONG y, bool network_available);

@@ -1,6 +1,7 @@
 // The load/save screen: ten slots with editable names, LOAD, SAVE and MENU.
 // The selected slot stays selected from one visit to the next.
 #include "frontend/campaign.h"
+#include "frontend/cheats.h"
 #include "frontend/front_end.h"
 #include "frontend/mission_clock.h"
 #include "frontend/save_game.h"
@@ -113,8 +114,6 @@ UBYTE FN_load_save() {
     clear_fields();
     chain_keys = chained;
     play_closing_animation("data/mlosaout.dat");
-#if !KALV_EDITION_B
     check_cheat_codes(); // loaded names take effect
-#endif
     return SCREEN_MAIN_MENU;
 }

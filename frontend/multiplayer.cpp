@@ -119,14 +119,19 @@ UBYTE FN_multiplayer() {
         ending = multiplayer_press(id);
         present_front_frame();
     }
+    return multiplayer_leave(ending);
+}
+
+UBYTE multiplayer_leave(UBYTE ending) {
 #if !KALV_EDITION_B // edition B is built without the network layer and offers no network game
     net_set_player_count(multi_players);
 #endif
     play_closing_animation("data/mmultout.dat");
     mission_number = multi_levels[multi_level - 1];
     network_game   = 1;
-    // Team selection's ACCEPT put the time in mission units; no mission
-    // follows MENU, and the next ACCEPT divides only what is in screen units.
-    if (ending != kIdAccept) clock_to_screen_units();
-    return ending == kIdAccept ? SCREEN_START_MISSION : SCREEN_MAIN_MENU;
+    if (ending == kIdAccept) return SCREEN_START_MISSION;
+    // Team selection's ACCEPT quartered the time of day for a mission that
+    // now does not start, and no debriefing follows to multiply it back.
+    clock_to_screen_units();
+    return SCREEN_MAIN_MENU;
 }

@@ -23,6 +23,10 @@ extern SWORD multi_players;
 // `id`: 14 while the screen goes on, else 12 (ACCEPT) or 13 (MENU).
 const ScreenButton* multiplayer_buttons();
 UBYTE multiplayer_press(UBYTE id);
+// Leaving by the press that ended the screen (12 or 13): the player count to
+// the network layer, the closing animation, the level's mission; the next
+// screen.
+UBYTE multiplayer_leave(UBYTE ending);
 
 // After every mission not dropped with F10: applies its outcome and sets
 // front_end_entry to 1.

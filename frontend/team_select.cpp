@@ -2,6 +2,7 @@
 #include "frontend/team_select.h"
 
 #include "frontend/front_end.h"
+#include "frontend/front_end_edition.h"
 #include "frontend/item_lists.h"
 #include "frontend/load_tables.h"
 #include "frontend/mission_clock.h"
@@ -228,15 +229,7 @@ void act(TeamScreen& s, UBYTE id) {
 const ScreenButton* team_buttons = kTeamButtons;
 
 void team_select_enter(TeamScreen& s) {
-#if !KALV_EDITION_B
-    if (network_game && stash_state == 0) {
-        std::swap(players[0], players[8]);
-        std::swap(weapon_research, weapon_research_stash);
-        std::swap(mod_research, mod_research_stash);
-        std::swap(research_project, research_project_stash);
-        stash_state = 1;
-    }
-#endif
+    front_end_edition.team_select_entered();
     LeftButton = RightButton = 0;
     s                        = TeamScreen{};
     count_active_agents();
@@ -283,7 +276,8 @@ UBYTE FN_team_select() {
     TeamScreen s;
     team_select_enter(s);
     while (s.result == kTeamNoResult) {
-        if (tick_campaign_clock(kScreenDayTicks) == 1) close_research();
+        if (tick_campaign_clock(kScreenDayTicks) == 1 && research_project.status == kProjectDone)
+            close_research();
         team_select_draw(s);
         team_select_input(s);
         if (s.result == kTeamNoResult && KeyOn[kKeyF10])

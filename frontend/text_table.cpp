@@ -343,13 +343,51 @@ constexpr TextTable flatten() {
 
 constinit const TextTable text_table = flatten();
 
+namespace {
+
+// The edition's table: for each of its ids the three languages and Spanish.
+using EditionTable = std::array<const char*, std::size_t(kEditionTextLanguages* kEditionTextIds)>;
+
+EditionTable derive_edition_table() {
+    EditionTable table{};
+    for (int id = 0; id < kTextIds; ++id) {
+        const int own = edition_text_id(id);
+        if (own < 0) continue;
+        for (int lang = 0; lang < kTextLanguages; ++lang)
+            table[std::size_t(kEditionTextLanguages * own + lang)] =
+                text_table[std::size_t(kTextLanguages * id + lang)];
+        table[std::size_t(kEditionTextLanguages * own + kEditionSpanish)] =
+            spanish_text_table[std::size_t(id)];
+    }
+    const TextReplacements& own = edition_text_replacements;
+    for (int i = 0; i < own.count; ++i) {
+        const TextReplacement& r = own.rows[i];
+        if (r.id >= 0 && r.id < kEditionTextIds && r.language >= 0 &&
+            r.language < kEditionTextLanguages)
+            table[std::size_t(kEditionTextLanguages * r.id + r.language)] = r.text;
+    }
+    return table;
+}
+
+} // namespace
+
+const char* edition_text(int edition_id, int language_number) {
+    // Built on first use, after every constant table is in place.
+    static const EditionTable table = derive_edition_table();
+    if (edition_id < 0 || edition_id >= kEditionTextIds || language_number < 0 ||
+        language_number >= kEditionTextLanguages)
+        return nullptr;
+    return table[std::size_t(kEditionTextLanguages * edition_id + language_number)];
+}
+
 const char* text_in(int id, int language_number) {
-    if (id < 0 || id >= kTextIds || language_number < 0 || language_number >= kTextLanguages)
-        return "";
-    return text_table[std::size_t(kTextLanguages * id + language_number)];
+    if (language_number < 0 || language_number >= kTextLanguages) return "";
+    const char* text = edition_text(edition_text_id(id), language_number);
+    return text != nullptr ? text : "";
 }
 
 const char* text_of(int id) {
-    if (kSpanishBuild) return id >= 0 && id < kTextIds ? spanish_text_table[std::size_t(id)] : "";
-    return text_in(id, language);
+    if (!kSpanishBuild) return text_in(id, language);
+    const char* text = edition_text(edition_text_id(id), kEditionSpanish);
+    return text != nullptr ? text : "";
 }

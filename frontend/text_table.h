@@ -3,6 +3,11 @@
 // and three null pointers after the last id; the Spanish build keeps one
 // Spanish text per id and ignores the language setting. Texts are upper case;
 // accented letters are the font's characters 128 to 168 (CP437 codes).
+//
+// The tables here are the one source, numbered as edition A numbers its
+// texts, and the code names every text by that number. Each edition's own
+// table is derived from them: edition B lacks a run of ids (so every later id
+// is lower there) and has a few texts of its own (edition_b/texts.cpp).
 #pragma once
 
 #include "kalv/types.h"
@@ -29,8 +34,42 @@ using TextTable = std::array<const char*, kTextLanguages * kTextIds + kTextLangu
 extern const TextTable text_table;
 extern const std::array<const char*, kTextIds> spanish_text_table;
 
-// The text of `id` in the current language (the Spanish text in the Spanish
-// build); an id past the table reads as the empty text.
+// The ids the edition's table lacks: `count` of them from `first`.
+struct TextIdGap {
+    int first;
+    int count;
+};
+constexpr TextIdGap kTextIdGap      = KALV_EDITION_B ? TextIdGap{50, 7} : TextIdGap{0, 0};
+constexpr int kEditionTextIds       = kTextIds - kTextIdGap.count;
+constexpr int kEditionSpanish       = kTextLanguages; // the Spanish column of the edition's table
+constexpr int kEditionTextLanguages = kTextLanguages + 1;
+
+// The edition's own id of the source's text `id`; -1 when it has no such text.
+constexpr int edition_text_id(int id) {
+    if (id < 0 || id >= kTextIds) return -1;
+    if (id < kTextIdGap.first) return id;
+    if (id < kTextIdGap.first + kTextIdGap.count) return -1;
+    return id - kTextIdGap.count;
+}
+
+// A text of the edition's own in place of the source's, by the edition's id
+// and language (kEditionSpanish for the Spanish build's).
+struct TextReplacement {
+    int id;
+    int language;
+    const char* text;
+};
+struct TextReplacements {
+    const TextReplacement* rows;
+    int count;
+};
+extern const TextReplacements edition_text_replacements;
+
+// The edition's table, by its own id: null past its ids.
+const char* edition_text(int edition_id, int language_number);
+
+// The text of source id `id` in the current language (the Spanish text in
+// the Spanish build); an id that the edition lacks reads as the empty text.
 const char* text_of(int id);
 // The same for a language given (three-language table only).
 const char* text_in(int id, int language_number);

@@ -2,6 +2,7 @@
 // hit test of button tables.
 #include "frontend/widgets.h"
 
+#include "frontend/front_end_edition.h"
 #include "frontend/load_tables.h"
 #include "frontend/text_table.h"
 #include "library/input.h"
@@ -21,12 +22,12 @@ constexpr UBYTE kTextIdMenu    = 93;
 constexpr SLONG kLogicalWidth  = 640;
 constexpr SLONG kUnderlineLift = 2;
 
+// An edition that never draws straight into video memory takes every target
+// but the work screen for the background buffer.
 UBYTE* target_buffer(UBYTE target) {
-    switch (target) {
-    case kToWorkScreen: return WScreen;
-    case kToBackground: return TileCache;
-    default: return PScreen;
-    }
+    if (target == kToWorkScreen) return WScreen;
+    if (target == kToBackground || !front_end_edition.prints_to_video) return TileCache;
+    return PScreen;
 }
 
 // The glyph of character c, or null when the font has none for it.

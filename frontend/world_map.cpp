@@ -7,6 +7,7 @@
 #include "frontend/campaign.h"
 #include "frontend/campaign_clock.h"
 #include "frontend/front_end.h"
+#include "frontend/front_end_edition.h"
 #include "frontend/load_tables.h"
 #include "frontend/screens.h"
 #include "frontend/widgets.h"
@@ -42,26 +43,13 @@ struct Box {
 constexpr Box kTaxMinus = {375, 345, 383, 357}, kTaxPlus = {437, 345, 445, 357};
 constexpr Box kBrief = {17, 347, 145, 371}, kMenu = {501, 347, 627, 371};
 
-#if !KALV_EDITION_B
-// Team selection swapped the campaign away for a network game: back again.
-void return_campaign_stash() {
-    if (stash_state != 1) return;
-    ExchangeBuffers(&players[0], &players[kCorporations], sizeof(PlayerRecord));
-    ExchangeBuffers(weapon_research, weapon_research_stash, sizeof weapon_research);
-    ExchangeBuffers(mod_research, mod_research_stash, sizeof mod_research);
-    ExchangeBuffers(&research_project, &research_project_stash, sizeof research_project);
-    stash_state = 0;
-}
-#endif
-
 // The files must be whole: 50 masks and 40 logos.
 void load_world_map_files() {
     LoadAllData(world_map_files);
     for (const LoadFiles* e = world_map_files; e->Start != nullptr; ++e) {
-        const ULONG want = e->Start == &region_masks ? kRegionMasksBytes : kMiniLogosBytes;
-        if (e->SLength == want) continue;
+        if (world_map_file_whole(e->Start == &region_masks, e->SLength)) continue;
         std::printf("%s is damaged: %u bytes, not %u\n", e->FName, unsigned(e->SLength),
-                    unsigned(want));
+                    unsigned(e->Start == &region_masks ? kRegionMasksBytes : kMiniLogosBytes));
         FreeAllData(world_map_files);
         FatalExit(1);
     }
@@ -104,11 +92,25 @@ UBYTE leave_for_mission() {
 
 } // namespace
 
+bool world_map_file_whole(bool masks, ULONG length) {
+    return length == (masks ? kRegionMasksBytes : kMiniLogosBytes);
+}
+
+void world_map_draw(UBYTE frame, UWORD phase) {
+    if (selected_region >= kRegionCount) selected_region = 0;
+    print_date();
+    blink_selectable_regions(selected_region, frame);
+    if (debug_keys_cheat && KeyOn[kKeyC]) {
+        regions[selected_region].owner = UBYTE(local_player);
+        draw_all_regions();
+    }
+    draw_region_info(selected_region);
+    draw_marker(phase);
+}
+
 UBYTE FN_world_map() {
     network_game = 0;
-#if !KALV_EDITION_B
-    return_campaign_stash();
-#endif
+    front_end_edition.world_map_entered(); // team selection may have swapped the campaign away
     if (selected_region >= kRegionCount) selected_region = 0;
     LeftButton  = 0;
     RightButton = 0;
@@ -127,14 +129,7 @@ UBYTE FN_world_map() {
             if (research_project.status == kProjectDone) close_research();
             paint_captures();
         }
-        print_date();
-        blink_selectable_regions(selected_region, frame);
-        if (debug_keys_cheat && KeyOn[kKeyC]) {
-            regions[selected_region].owner = UBYTE(local_player);
-            draw_all_regions();
-        }
-        draw_region_info(selected_region);
-        draw_marker(phase);
+        world_map_draw(frame, phase);
         present_front_frame();
 
         if (RightButton) {

@@ -20,6 +20,14 @@ constexpr UBYTE kNoRegionHere     = 50;
 constexpr ULONG kRegionMasksBytes = 50 * 2816;
 constexpr ULONG kMiniLogosBytes   = 40 * 16 * 16;
 
+// Whether a loaded world-map file has its whole size: the region masks
+// (`masks`) or the small logos.
+bool world_map_file_whole(bool masks, ULONG length);
+// A frame's picture over the restored background, after the clock: the date,
+// the blinking regions, the hidden-mode capture (C held), the selected
+// region's panel and the marker from the company's logo to its anchor.
+void world_map_draw(UBYTE frame, UWORD phase);
+
 // The first region, in index order, whose mask covers logical point (x, y)
 // strictly inside its box; kNoRegionHere for none.
 UBYTE region_at(SLONG x, SLONG y, const UBYTE* masks);

@@ -3,6 +3,7 @@
 // new campaign arms every agent with a pistol, mission 1 starts from the
 // start command that the player set-up leaves in turn record 0, and Esc
 // withdraws through the same record.
+#include "edition_b/new_game.h"
 #include "edition_b/turn_records.h"
 #include "frontend/campaign.h"
 #include "mission/command.h"
@@ -18,9 +19,6 @@ namespace fs = std::filesystem;
 namespace {
 
 TEST(DatadiskRun, MissionOneStartsFromTheTurnRecordAndEscWithdraws) {
-    // The world map now refuses a new campaign's own region, and edition B has
-    // no save or company phrase yet that opens mission 1's region to the road.
-    GTEST_SKIP() << "edition B has no road into mission 1 past the world map yet";
     WorldCopy world{"datadisk"};
     ASSERT_FALSE(world.root().empty());
     const fs::path install = fs::path(KALV_BUILD_DIR) / "world" / "datadisk";
@@ -39,7 +37,7 @@ TEST(DatadiskRun, MissionOneStartsFromTheTurnRecordAndEscWithdraws) {
     EXPECT_TRUE(mission_flags & kMissionWithdrawn);
     EXPECT_FALSE(mission_flags & kMissionRunning);
     EXPECT_EQ(+turn_records[0].command_code, CMD_NONE);
-    EXPECT_EQ(+players[0].cash, 30000);
+    EXPECT_EQ(+players[0].cash, kRichCash); // the road names the company with the rich phrase
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
         const PersonRecord& agent = mission_state.people[i];

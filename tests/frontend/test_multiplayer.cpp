@@ -1,10 +1,17 @@
 // The multiplayer setup screen's choices: levels by click and by key, the
-// player count wrapping both ways, and the overlap of the two arrows.
+// player count wrapping both ways, the overlap of the two arrows, and what
+// each way out leaves behind.
 #include "frontend/campaign.h"
+#include "frontend/front_end.h"
+#include "frontend/mission_clock.h"
 #include "frontend/screens.h"
 #include "frontend/widgets.h"
+#include "host/machine.h"
 #include "library/input.h"
 #include "library/pointer.h"
+#include "library/screen.h"
+#include "mission/state.h"
+#include "tests/support/work_block.h"
 
 #include <gtest/gtest.h>
 
@@ -60,6 +67,38 @@ TEST(Multiplayer, ThePlayerCountWrapsBothWays) {
     // x 453 lies in both arrows: the later record, the right arrow, wins.
     EXPECT_EQ(click(453, 360), kRight);
     EXPECT_EQ(click(430, 360), kLeft);
+}
+
+// Team selection's ACCEPT quartered the time of day before this screen; MENU
+// multiplies it back once, with the remainder, as no debriefing follows, while
+// ACCEPT keeps it for the mission. Either way the chosen level's mission and
+// the network game stay.
+TEST(Multiplayer, MenuHandsTheTimeOfDayBackInScreenUnitsAndAcceptKeepsItForTheMission) {
+    host_reset();
+    UBYTE* block = attach_work_block(0);
+    ScreenMode   = kScreenMcga;
+    const struct {
+        UBYTE ending;
+        UBYTE screen;
+        SLONG time;
+    } cases[] = {{kMenu, SCREEN_MAIN_MENU, 4031}, {kAccept, SCREEN_START_MISSION, 1007}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.ending));
+        clear_mission_state();
+        new_game();
+        network_game                      = 0;
+        multi_level                       = 4;
+        players[local_player].time_of_day = 4031;
+        clock_to_mission_units();
+        EXPECT_EQ(multiplayer_leave(c.ending), c.screen);
+        EXPECT_EQ(+players[local_player].time_of_day, c.time);
+        EXPECT_EQ(+mission_number, 93);
+        EXPECT_EQ(+network_game, 1);
+    }
+    clock_to_screen_units(); // the mission's debriefing; once only from here
+    EXPECT_EQ(+players[local_player].time_of_day, 4031);
+    network_game = 0;
+    release_work_block(block);
 }
 
 } // namespace

@@ -1,11 +1,15 @@
 // Team selection: the shop's rules on the roster (mods, weapons, selling,
 // reloading) and single frames of the screen's input driven by clicks and
 // keys: carrying weapons, the roster list, switching agents, ACCEPT and the
-// time of day's units.
+// time of day's units, and the function keys shared with the clock.
+#include "frontend/campaign_clock.h"
 #include "frontend/front_end.h"
 #include "frontend/mission_clock.h"
+#include "frontend/screens.h"
 #include "frontend/team_select.h"
 #include "library/input.h"
+#include "library/music.h"
+#include "library/sound.h"
 #include "mission/item.h"
 #include "mission/state.h"
 
@@ -334,6 +338,52 @@ TEST_F(TeamSelect, HotKeysSelectPanelsTabsAndResearch) {
     s = TeamScreen{};
     click(80, 240);
     EXPECT_EQ(+s.result, SCREEN_RESEARCH);
+}
+
+// F1 to F4 are hot keys here (the right-hand panel at the last click, the
+// three tabs) and the clock's switches and pace: a press held over several
+// frames acts on both, and on the clock once.
+TEST_F(TeamSelect, FunctionKeysActHereAndOnTheClockOncePerPress) {
+    const struct {
+        UBYTE scan;
+        UBYTE tab, item;
+        UBYTE effects, music;
+        ULONG pace;
+    } cases[] = {
+        {0x3B, kTabMods, 1, 0, 1, 7}, // the first row of the mods list
+        {0x3C, kTabTeam, 0, 1, 0, 7},
+        {0x3D, kTabMods, 0, 1, 1, 6},
+        {0x3E, kTabEquip, 0, 1, 1, 8},
+    };
+    network_game = 1; // the clock then does not wait for the timer
+    auto frame   = [&] {
+        frame_ticks = 1;
+        tick_campaign_clock(kScreenDayTicks);
+        team_select_input(s);
+    };
+    frame(); // no key down: the clock forgets earlier presses
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.scan));
+        effects_on = music_on = 1;
+        frame_pace            = 7;
+        s                     = TeamScreen{};
+        s.tab                 = kTabMods;
+        MouseX                = 560;
+        MouseY                = 118;
+        KeyOn[c.scan]         = 1;
+        for (int held = 0; held < 3; ++held)
+            frame();
+        KeyOn[c.scan] = 0;
+        frame();
+        EXPECT_EQ(+s.tab, c.tab);
+        EXPECT_EQ(+s.item, c.item);
+        EXPECT_EQ(+effects_on, c.effects);
+        EXPECT_EQ(+music_on, c.music);
+        EXPECT_EQ(frame_pace, c.pace);
+    }
+    network_game = 0;
+    effects_on = music_on = 1;
+    frame_pace            = kMissionFramePace;
 }
 
 TEST_F(TeamSelect, ANetworkGameSwapsInItsOwnRosterAndResearchOnce) {

@@ -1,11 +1,12 @@
 // The screens around a mission played through the game program itself:
 // company setup from the main menu; and a mod and a weapon bought in team
-// selection's shop, the weapon carried with the right button to another
-// agent, the mission started and left with Esc, and its debriefing. The
-// program runs in this process, headless, so that the records can be read
-// after it ends.
+// selection's shop on the road's loaded campaign, the weapon carried with the
+// right button to another agent, the mission started and left with Esc, and
+// its debriefing. The program runs in this process, headless, so that the
+// records can be read after it ends.
 #include "frontend/campaign.h"
 #include "frontend/mission_clock.h"
+#include "frontend/save_game.h"
 #include "mission/item.h"
 #include "mission/statistics.h"
 #include "tests/support/main_in_process.h"
@@ -13,7 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -51,44 +55,84 @@ std::string click(int t, int x, int y, const char* button = "left") {
            " button " + button + " up\n";
 }
 
+// A key held ten ticks: longer than a frame of the screens, whose clock
+// paces them as it paces the mission's.
 std::string key(int t, const char* scan) {
-    return std::to_string(t) + " key " + scan + " down\n" + std::to_string(t + 2) + " key " + scan +
-           " up\n";
+    return std::to_string(t) + " key " + scan + " down\n" + std::to_string(t + 10) + " key " +
+           scan + " up\n";
+}
+
+// The campaign that the road loads, as its save on the world's drive C holds it.
+SaveGame road_campaign(const WorldCopy& world) {
+    char name[8];
+    std::snprintf(name, sizeof name, "%02d.gam", kRoadSaveSlot);
+    std::ifstream in(world.drive_c() / (kSaveDir + 3) / name, std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+    SaveGame save{};
+    EXPECT_EQ(bytes.size(), sizeof save);
+    if (bytes.size() == sizeof save) std::memcpy(&save, bytes.data(), sizeof save);
+    return save;
+}
+
+// The row of record `index` in the shop's list, which shows only the
+// researched records in record order; the middle of that row.
+template <typename Record> int list_row_y(const Record* records, int index) {
+    int row = 0;
+    for (int i = 0; i < index; ++i)
+        row += records[i].state == kResearchAvailable;
+    return 112 + 12 * row + 6;
+}
+
+int weapon_count(const AgentSlot& agent) {
+    int n = 0;
+    while (n < kWeaponSlots && agent.weapons[n].kind != 0)
+        ++n;
+    return n;
 }
 
 TEST(TeamScreen, TheShopThenAMissionLeftWithEscAndItsDebriefing) {
-    // The road now opens mission 1 from a loaded campaign whose roster and
-    // cash differ from the new game these figures were taken from.
-    GTEST_SKIP() << "to be re-based on the road's loaded campaign";
     WorldCopy world{"team"};
     const std::string why = world.make();
     ASSERT_TRUE(why.empty()) << why;
+    const SaveGame road            = road_campaign(world);
+    const PlayerRecord& loaded     = road.players[0];
+    const AgentSlot& first_before  = loaded.agents[road.team_slots[0]];
+    const AgentSlot& second_before = loaded.agents[road.team_slots[1]];
+    const int uzi_slot             = weapon_count(first_before);
+    const int second_slot          = weapon_count(second_before);
+    ASSERT_LT(uzi_slot, kWeaponSlots);
+    ASSERT_LT(second_slot, kWeaponSlots);
+    const int legs_y = list_row_y(road.mod_research, 0);
+    const int uzi_y  = list_row_y(road.weapon_research, WEAPON_UZI - 1);
+    const int slot_x = 366 + 32 * (uzi_slot % 4) + 16, slot_y = 308 + 32 * (uzi_slot / 4) + 16;
     const fs::path previous = fs::current_path();
     const std::string shop  = (world.root() / "shop.png").string();
     const std::string moved = (world.root() / "moved.png").string();
     const std::string brief = (world.root() / "debrief.png").string();
-    // MODS, LEGS V1 (the first row), PURCHASE; EQUIP, the UZI (the fourth
-    // row), PURCHASE; the UZI (slot 1) dragged onto the second panel; ACCEPT;
-    // Esc in the mission; the debriefing; its ACCEPT; then the program ends.
+    // MODS, LEGS V1, PURCHASE; EQUIP, the UZI, PURCHASE; the UZI dragged from
+    // the first agent's slots onto the second panel; ACCEPT; Esc in the
+    // mission; the debriefing; its ACCEPT; then the program ends.
     const std::string script =
-        key(10, "3d") + click(30, 560, 118) + click(50, 560, 330) + key(70, "3e") +
-        click(90, 560, 154) + click(110, 560, 330) + "130 shot " + shop + "\n" +
-        "140 mouse 402 324\n142 button right down\n150 mouse 110 120\n160 button right up\n" +
-        "180 shot " + moved + "\n" + key(200, "1c") + "210 mouse 320 200\n" + key(330, "01") +
-        "600 shot " + brief + "\n" + key(620, "1c") + "680 key 44 down\n";
+        key(10, "3d") + click(30, 560, legs_y) + click(50, 560, 330) + key(70, "3e") +
+        click(90, 560, uzi_y) + click(110, 560, 330) + "130 shot " + shop + "\n" + "140 mouse " +
+        std::to_string(slot_x) + " " + std::to_string(slot_y) + "\n" +
+        "142 button right down\n150 mouse 110 120\n160 button right up\n" + "180 shot " + moved +
+        "\n" + key(200, "1c") + "220 mouse 320 200\n" + key(330, "01") + "600 shot " + brief +
+        "\n" + key(620, "1c") + "680 key 44 down\n";
     const int code = run_main_in_process(world, through_team_road(script));
     fs::current_path(previous);
     EXPECT_EQ(code, 0);
     const PlayerRecord& rec = players[0];
-    const SLONG legs_v1     = initial_mod_research[0].price;
-    const SLONG uzi         = initial_weapon_research[WEAPON_UZI - 1].price;
-    EXPECT_EQ(+rec.cash, 250000 - legs_v1 - uzi);
+    const SLONG legs_v1     = road.mod_research[0].price;
+    const SLONG uzi         = road.weapon_research[WEAPON_UZI - 1].price;
+    EXPECT_EQ(+rec.cash, loaded.cash - legs_v1 - uzi);
     const AgentSlot& first  = rec.agents[team_slots[0]];
     const AgentSlot& second = rec.agents[team_slots[1]];
-    EXPECT_EQ(+first.mods, 0x1FFB);
-    EXPECT_EQ(+first.weapons[1].kind, 0);
-    EXPECT_EQ(+second.weapons[1].kind, WEAPON_UZI);
-    EXPECT_EQ(+second.weapons[1].ammo, max_ammo[WEAPON_UZI]);
+    // LEGS V1 replaces the legs' level (bits 1-2) and nothing else.
+    EXPECT_EQ(+first.mods, (first_before.mods & ~0x6) | 0x2);
+    EXPECT_EQ(+first.weapons[uzi_slot].kind, 0);
+    EXPECT_EQ(+second.weapons[second_slot].kind, WEAPON_UZI);
+    EXPECT_EQ(+second.weapons[second_slot].ammo, max_ammo[WEAPON_UZI]);
     // Left with Esc: withdrawn, and the time of day back in screen units.
     EXPECT_EQ(mission_flags & kMissionWithdrawn, kMissionWithdrawn);
     EXPECT_EQ(+clock_in_mission_units, 0);
@@ -106,8 +150,8 @@ TEST(CompanyScreen, ANewColourLogoAndNameAreTakenOnAccept) {
     const std::string script = "100 key 39 down\n110 key 39 up\n" + key(300, "3b") +
                                click(460, 400, 75) + click(470, 450, 60) + click(480, 450, 60) +
                                click(490, 450, 100) + click(510, 350, 130) + click(520, 400, 100) +
-                               key(530, "1e") + key(534, "2e") + key(538, "32") + key(542, "12") +
-                               key(570, "1c") + key(600, "1c") + "750 key 44 down\n";
+                               key(530, "1e") + key(545, "2e") + key(560, "32") + key(575, "12") +
+                               key(600, "1c") + key(630, "1c") + "750 key 44 down\n";
     const int code = run_main_in_process(world, script);
     fs::current_path(previous);
     EXPECT_EQ(code, 0);

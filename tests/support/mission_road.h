@@ -35,6 +35,68 @@ struct MissionRoad {
 // world copies lay there (see lay_mission_road_save).
 constexpr int kRoadSaveSlot = 9;
 
+#if KALV_EDITION_B
+// Edition B's road. Its company named with the phrase that makes a campaign
+// rich, its world map holds no region of the player's own; WESTERN EUROPE's
+// region 9 offers mission 1 and so can be chosen, region 0 (selected as the
+// map opens) cannot. A key ends the title; F1 opens company setup, where a
+// click on COMPANY NAME, the phrase, Enter (the name) and Enter (ACCEPT)
+// name the company; F2 opens the world map, where Enter on region 0 does
+// nothing, a click selects region 9 and Enter takes its briefing; Enter
+// accepts the briefing and Enter the team.
+constexpr const char* kRoadCompanyName = "GOLDEN RAIN";
+
+// The phrase's keys, one a line pair, from tick `t` on, ten ticks apart.
+inline std::string typed_on_road(int& t, const char* text) {
+    static constexpr struct {
+        char c;
+        const char* scan;
+    } kScans[] = {{'A', "1e"}, {'D', "20"}, {'E', "12"}, {'G', "22"}, {'I', "17"},
+                  {'L', "26"}, {'N', "31"}, {'O', "18"}, {'R', "13"}, {' ', "39"}};
+    std::string out;
+    for (const char* p = text; *p != '\0'; ++p)
+        for (const auto& k : kScans)
+            if (k.c == *p) {
+                out += std::to_string(t) + " key " + k.scan + " down\n" + std::to_string(t + 4) +
+                       " key " + k.scan + " up\n";
+                t += 10;
+            }
+    return out;
+}
+
+inline MissionRoad mission_road() {
+    std::string events;
+    const auto line = [&events](int t, const std::string& what) {
+        events += std::to_string(t) + " " + what + "\n";
+    };
+    const auto press = [&line](int t, const char* scan) {
+        line(t, std::string("key ") + scan + " down");
+        line(t + 10, std::string("key ") + scan + " up");
+    };
+    const auto click = [&line](int t, int x, int y) {
+        line(t, "mouse " + std::to_string(x) + " " + std::to_string(y));
+        line(t + 10, "button left down");
+        line(t + 20, "button left up");
+    };
+    press(100, "39");    // the title
+    press(300, "3b");    // main menu: F1
+    click(450, 400, 99); // company setup: COMPANY NAME
+    line(480, "mouse 320 200");
+    int t = 560;
+    events += typed_on_road(t, kRoadCompanyName);
+    press(t + 20, "1c"); // the name
+    press(t + 60, "1c"); // ACCEPT
+    t += 250;
+    press(t, "3c");                 // main menu: F2
+    press(t + 150, "1c");           // world map: Enter on region 0 does nothing
+    click(t + 200, 314, 96);        // region 9
+    press(t + 300, "1c");           // world map: BRIEF
+    press(t + 450, "1c");           // briefing: ACCEPT
+    press(t + 600, "1c");           // team: ACCEPT
+    line(t + 620, "mouse 320 200"); // the pointer to the middle
+    return {events, t + 646};
+}
+#else
 // From the title through the menus: a key ends the title, F3 opens LOAD AND
 // SAVE GAME, a click takes the last slot and LOAD loads it; F2 (BEGIN
 // MISSION) opens the world map, a click selects region 9 (WESTERN EUROPE) and
@@ -43,17 +105,6 @@ constexpr int kRoadSaveSlot = 9;
 // from the edges that scroll the view. Each key comes well after the
 // animations before its screen, and a screen takes a key only once.
 inline MissionRoad mission_road() {
-#if KALV_EDITION_B
-    // Edition B's campaign has no save of the road's kind yet: its world map
-    // is taken with Enter as it opens.
-    return {"100 key 39 down\n110 key 39 up\n" // the title
-            "300 key 3c down\n310 key 3c up\n" // main menu: F2
-            "450 key 1c down\n460 key 1c up\n" // world map: BRIEF
-            "600 key 1c down\n610 key 1c up\n" // briefing: ACCEPT
-            "750 key 1c down\n760 key 1c up\n" // team: ACCEPT
-            "770 mouse 320 200\n",             // the pointer to the middle
-            796};
-#endif
     return {"100 key 39 down\n110 key 39 up\n"          // the title
             "300 key 3d down\n310 key 3d up\n"          // main menu: F3
             "450 mouse 300 327\n460 button left down\n" // load and save: the last slot
@@ -69,6 +120,7 @@ inline MissionRoad mission_road() {
             "1320 mouse 320 200\n",              // the pointer to the middle
             kMissionRoadArrival};
 }
+#endif
 
 // Lays the road's save into `drive_c`: a new campaign whose company is named
 // "OPEN ALL DOORS". The campaign is drawn from a fixed seed, so every world

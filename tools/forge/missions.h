@@ -77,6 +77,10 @@ class MissionBuilder {
 // that its opening view shows the traffic and the scenery at work.
 constexpr std::pair<int, int> kMissionOneSquadCell = {40, 76};
 
+// The mission of region 0, open from a new campaign: its only objective is
+// to assassinate a criminal close to where the squad starts.
+constexpr int kCloseTargetMission = 17;
+
 // The parts of a mission, in the order they are built.
 void place_players(MissionBuilder& b);
 void place_people(MissionBuilder& b);

@@ -7,6 +7,7 @@
 #include "tools/forge/missions.h"
 
 #include <cmath>
+#include <stdexcept>
 
 namespace {
 
@@ -124,10 +125,31 @@ void opening_scene(MissionBuilder& b) {
     w->first_order = w->current_order = first;
 }
 
+// Mission 17 opens with its ASSASSINATE target, an unarmed criminal standing
+// two to three cells from the squad across open ground, in reach of the guns
+// the squad starts with; its line of fire is kept free of later placements.
+void close_target(MissionBuilder& b) {
+    const PersonRecord& squad = mission_state.people[0];
+    const int sx = squad.x >> 8, sy = squad.y >> 8;
+    const auto [tx, ty] = cell_near(sx, sy, 2.0, 3.0, [&](int x, int y) {
+        return open_ground(b, x, y) && clear_line(b, sx, sy, x, y);
+    });
+    if (tx < 0) throw std::runtime_error("forge: no open ground for the target near the squad");
+    take_line(b, sx, sy, tx, ty);
+    PersonRecord* target =
+        b.person(b.take_person_number(), kClassCriminal, kBodyCriminal, MissionBuilder::centre(tx),
+                 MissionBuilder::centre(ty), PERSON_IDLE);
+    Objective& o = mission_state.objectives[0];
+    o            = Objective{};
+    o.kind       = OBJECTIVE_ASSASSINATE;
+    o.target     = handle_of(target);
+}
+
 } // namespace
 
 void place_opening_scene(MissionBuilder& b) {
     if (b.mission() == 1) opening_scene(b);
+    if (b.mission() == kCloseTargetMission) close_target(b);
 }
 
 // Away from the squad's start, police and guards are keen: they challenge

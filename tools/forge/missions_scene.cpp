@@ -229,7 +229,8 @@ void place_traffic_and_scenery(MissionBuilder& b) {
 void set_objectives(MissionBuilder& b) {
     Objective* o = mission_state.objectives;
     const int n  = b.mission();
-    if (network_mission(n)) return; // network games are won by kills, not by objectives
+    if (network_mission(n)) return;       // network games are won by kills, not by objectives
+    if (n == kCloseTargetMission) return; // set with its opening scene
     switch (n % 7) {
     case 0:
         o[0] = objective(OBJECTIVE_ASSASSINATE, target_person(b, kClassCriminal, kBodyCriminal));
