@@ -187,4 +187,73 @@ TEST(NetworkPlay, AMachineAloneLeavesTheJoinWithEscAndIsRefused) {
     }
 }
 
+// Two machines from the menus: the second to join (slot 1) takes its
+// shotgun to the other's squad; then both leave, see the network cut scene
+// and the debriefing, ACCEPT leads to team selection, and the world map
+// gives the campaign back.
+TEST(NetworkPlay, AFightEndsInTheDebriefingAndTheWorldMapGivesTheCampaignBack) {
+    TempDir meeting("netmeet");
+    std::vector<NetMachine> machines = net_machines(2);
+    enum { kShooter, kTarget };
+    std::vector<SaveGame> laid;
+    for (int m : {kShooter, kTarget})
+        laid.push_back(lay_timed_road_save(machines[size_t(m)]));
+    // The target comes first and waits in the join as slot 0; the shooter
+    // comes once it does, is slot 1, and finds the mission running as soon
+    // as its own join is done.
+    for (int m : {kTarget, kShooter}) {
+        NetMachine& mm = machines[size_t(m)];
+        int t          = 300;
+        std::string sc = key_press(100, kScanTitle);
+        sc += load_road_save(t);
+        sc += to_multiplayer(t);
+        sc += key_press(t, kScanLevel3) + key_press(t + 80, kScanEnter);
+        sc += mm.shot(t + 200, "join.png");
+        if (m == kShooter) {
+            t = 1500;
+            sc += left_click(t, 15, 222); // the shotgun in hand
+            for (int i = 0; i < 60; ++i)  // at the other squad, as it is thrown back
+                sc += right_held(t + 50 + 20 * i, 158, 170 + i / 3, 5);
+            sc += mm.shot(t + 400, "fight.png");
+        }
+        // The target's clock ran on while it waited for the shooter's road.
+        t = m == kShooter ? 3000 : 5500;
+        sc += mm.shot(t - 20, "mission.png");
+        sc += key_press(t, kScanEsc); // leaves: the others are told by command 2
+        sc += mm.shot(t + 150, "cut.png");
+        sc += left_click(t + 250, 320, 200); // the cut scene cut short
+        sc += mm.shot(t + 600, "debrief.png");
+        sc += key_press(t + 650, kScanEnter); // ACCEPT
+        sc += mm.shot(t + 900, "team.png");
+        sc += key_press(t + 950, kScanEsc); // team selection's MENU
+        sc += key_press(t + 1200, kScanF2); // BEGIN MISSION
+        sc += mm.shot(t + 1400, "map.png");
+        sc += key_press(t + 1450, kScanEsc); // the world map's MENU
+        t += 1700;
+        sc += save_into(t, 3);
+        sc += key_press(t, kScanF6);
+        start_machine(mm, sc, meeting.path().string());
+        if (m == kTarget) {
+            ASSERT_TRUE(wait_until([&] { return names_claimed(meeting.path()) > 0; }, 600));
+        }
+    }
+    for (NetMachine& m : machines)
+        finish_machine(m);
+    for (int m : {kShooter, kTarget}) {
+        const NetMachine& mm = machines[size_t(m)];
+        SCOPED_TRACE(m == kShooter ? "the shooter" : "the target");
+        EXPECT_EQ(mm.run.exit_code, 0) << mm.run.out;
+        EXPECT_EQ(mm.run.out.find("refused"), std::string::npos) << mm.run.out;
+        const SaveGame g = read_save(save_file(mm, 3));
+        EXPECT_EQ(g.stash_state, 0) << "the world map took the campaign back";
+        expect_same_but_clock(g.players[0], laid[size_t(m)].players[0], "the campaign");
+        expect_screen_units(g.players[0].time_of_day, kCampaignTime, "the campaign");
+    }
+    const SentRecords a = read_sent(machines[kShooter].log());
+    const SentRecords b = read_sent(machines[kTarget].log());
+    size_t frames       = 0;
+    EXPECT_EQ(frames_in_step(a, b, &frames), frames);
+    EXPECT_GT(frames, 500u);
+}
+
 } // namespace

@@ -13,11 +13,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 // The name prefix the machines play under (main's option n).
@@ -48,10 +53,25 @@ inline std::vector<NetMachine> net_machines(int count) {
     return machines;
 }
 
+// The script's lines in time order (lines of one time keep theirs), so that
+// a script may be put together from pieces that overlap in time.
+inline std::string in_time_order(const std::string& script) {
+    std::vector<std::pair<long, std::string>> lines;
+    std::istringstream in(script);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) lines.emplace_back(std::atol(line.c_str()), line);
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::string out;
+    for (const auto& l : lines)
+        out += l.second + "\n";
+    return out;
+}
+
 // Starts `m` with `script`, meeting the others in `meeting`.
 inline void start_machine(NetMachine& m, const std::string& script, const std::string& meeting) {
     const auto script_file = m.file("input.script");
-    write_file(script_file, script);
+    write_file(script_file, in_time_order(script));
     auto env = headless_env(m.world->drive_c().string(), script_file.string(), "none");
     env.push_back("KALV_NET=dir=" + meeting + ";log=" + m.log().string());
     m.pid = start_program(m.world->install(), "main", {std::string("/n") + kNetPrefix}, env,
@@ -177,6 +197,24 @@ inline std::string walks_and_fire(int from, int to, int every, int machine) {
         s += right_held(t + every / 2, aim[0], aim[1], 20);
     }
     return s;
+}
+
+// Name files in a meeting directory: one for each name claimed so far.
+inline int names_claimed(const std::filesystem::path& meeting) {
+    int n = 0;
+    for (const auto& e : std::filesystem::directory_iterator(meeting))
+        if (e.path().filename().string().rfind("name-", 0) == 0) ++n;
+    return n;
+}
+
+// Waits up to `seconds` for `done`; whether it came.
+inline bool wait_until(const std::function<bool()>& done, int seconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    return true;
 }
 
 // The command records a machine has sent so far (to any peer).

@@ -1,0 +1,213 @@
+// Network games of several real `main` processes on this machine, headless:
+// four and eight machines in step over a long mission of walks and fire, a
+// machine whose mission file differs, five machines of which one is killed,
+// one stopped and one leaves with F10, and a dishonest peer of our own among
+// two honest machines. The adapters' logs show every message sent; the
+// pictures show colour 0, which the game turns white when the machines'
+// sync words disagree.
+#include "frontend/campaign.h"
+#include "mission/state.h"
+#include "tests/support/net_machines.h"
+#include "tests/support/net_test_peer.h"
+#include "tools/forge/missions.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char *kScanEsc = "01", *kScanF10 = "44";
+
+// A machine's script: walks and fire until `leave`, Esc then, shots of the
+// mission at `shots`, F10 held after the debriefing to end the program.
+std::string crowd_script(const NetMachine& m, int machine, int players, int leave,
+                         const std::vector<int>& shots) {
+    std::string s = walks_and_fire(300, leave - 100, 240, machine);
+    for (size_t i = 0; i < shots.size(); ++i)
+        s += m.shot(shots[i], "mission" + std::to_string(i) + ".png");
+    s += key_press(leave, kScanEsc);
+    s += m.shot(leave + 500, "debrief.png");
+    s += std::to_string(leave + 700) + " key " + kScanF10 + " down\n";
+    return network_road(players, s);
+}
+
+struct CrowdRun {
+    int players;
+    int leave; // ticks after the join's start
+    size_t frames_at_least;
+};
+
+void play_in_step(const CrowdRun& c) {
+    TempDir meeting("netmeet");
+    std::vector<NetMachine> machines = net_machines(c.players);
+    std::vector<std::string> scripts;
+    const std::vector<int> shots = {c.leave / 3, 2 * c.leave / 3, c.leave - 50};
+    for (int m = 0; m < c.players; ++m)
+        scripts.push_back(crowd_script(machines[size_t(m)], m, c.players, c.leave, shots));
+    play_together(machines, scripts, meeting.path().string());
+
+    std::vector<SentRecords> sent;
+    for (const NetMachine& m : machines) {
+        EXPECT_EQ(m.run.exit_code, 0) << m.run.out;
+        EXPECT_EQ(m.run.out.find("refused"), std::string::npos) << m.run.out;
+        for (size_t i = 0; i < shots.size(); ++i)
+            EXPECT_FALSE(colour0_white(m.file("mission" + std::to_string(i) + ".png")))
+                << m.world->root() << " shot " << i;
+    }
+    // Each machine's records to machine 0 (machine 0's to machine 1): one a
+    // frame, in order, for as long as both played.
+    const std::string first = read_sent(machines[0].log()).name;
+    for (size_t m = 0; m < machines.size(); ++m) {
+        const std::string to = m == 0 ? read_sent(machines[1].log()).name : first;
+        sent.push_back(read_sent(machines[m].log(), to));
+        EXPECT_EQ(sent.back().player_records, c.players - 1);
+    }
+    for (size_t m = 1; m < sent.size(); ++m) {
+        size_t frames     = 0;
+        const size_t same = frames_in_step(sent[0], sent[m], &frames);
+        EXPECT_EQ(same, frames) << "machine " << m << " left the others at frame " << same;
+        EXPECT_GE(frames, c.frames_at_least) << "machine " << m;
+    }
+    EXPECT_GT(distinct_sync_words(sent[0], c.frames_at_least), c.frames_at_least / 2);
+}
+
+TEST(NetworkCrowd, FourMachinesStayInStepOverALongMission) {
+    play_in_step({4, 4200, 3000});
+}
+
+// Eight sanitized programs on a shared machine are slow: fewer frames, the
+// same checks.
+TEST(NetworkCrowd, EightMachinesStayInStep) {
+    play_in_step({8, 1600, 400});
+}
+
+// One machine of three plays a mission file with another seed: every machine
+// shows the disagreement.
+TEST(NetworkCrowd, AnotherMissionFileOnOneMachineTurnsColourZeroWhiteOnAll) {
+    TempDir meeting("netmeet");
+    std::vector<NetMachine> machines = net_machines(3);
+    forge_game_image(92);
+    mission_state.random_seed = UWORD(mission_state.random_seed + 1);
+    std::ofstream(machines[2].world->install() / "data/game92.dat", std::ios::binary)
+        .write(reinterpret_cast<const char*>(&mission_state), sizeof mission_state);
+    std::vector<std::string> scripts;
+    for (NetMachine& m : machines)
+        scripts.push_back(network_road(3, m.shot(900, "mission.png") + key_press(1000, kScanEsc) +
+                                              "1600 key 44 down\n"));
+    play_together(machines, scripts, meeting.path().string());
+    for (const NetMachine& m : machines) {
+        EXPECT_EQ(m.run.exit_code, 0) << m.run.out;
+        EXPECT_TRUE(colour0_white(m.file("mission.png"))) << m.world->root();
+    }
+}
+
+// Five machines: one is killed, one stopped, one leaves with F10; the other
+// two go on together and leave as players do.
+TEST(NetworkCrowd, TwoMachinesPlayOnWhenTheOthersDieStopOrLeave) {
+    TempDir meeting("netmeet");
+    std::vector<NetMachine> machines = net_machines(5);
+    enum { kFirst, kSecond, kKilled, kStopped, kLeaving };
+    constexpr int kLeave = 4200; // room for the 30 s (2,160 ticks) the stopped one is waited for
+    std::vector<std::string> scripts;
+    for (int m = 0; m < 5; ++m) {
+        const NetMachine& machine = machines[size_t(m)];
+        std::string s;
+        if (m == kFirst || m == kSecond)
+            s = walks_and_fire(300, kLeave - 100, 240, m) + machine.shot(kLeave - 50, "late.png") +
+                key_press(kLeave, kScanEsc) + std::to_string(kLeave + 700) + " key 44 down\n";
+        if (m == kLeaving) s = "400 key 44 down\n"; // held: the program ends too
+        scripts.push_back(network_road(5, s));
+    }
+    for (size_t m = 0; m < machines.size(); ++m)
+        start_machine(machines[m], scripts[m], meeting.path().string());
+    // Once all play: one killed, one stopped.
+    const bool all_play = wait_until(
+        [&] {
+            for (const NetMachine& m : machines)
+                if (commands_sent(m.log()) < 200) return false;
+            return true;
+        },
+        600);
+    EXPECT_TRUE(all_play);
+    kill(machines[kKilled].pid, SIGKILL);
+    kill(machines[kStopped].pid, SIGSTOP);
+    const int stopped_at = commands_sent(machines[kFirst].log());
+    for (int m : {kFirst, kSecond, kLeaving, kKilled})
+        finish_machine(machines[size_t(m)]);
+    kill(machines[kStopped].pid, SIGKILL);
+    finish_machine(machines[kStopped]);
+
+    EXPECT_EQ(machines[kFirst].run.exit_code, 0) << machines[kFirst].run.out;
+    EXPECT_EQ(machines[kSecond].run.exit_code, 0) << machines[kSecond].run.out;
+    EXPECT_EQ(machines[kLeaving].run.exit_code, 0) << machines[kLeaving].run.out;
+    EXPECT_EQ(machines[kKilled].run.exit_code, 128 + SIGKILL);
+    const SentRecords first = read_sent(machines[kFirst].log());
+    const SentRecords a =
+        read_sent(machines[kFirst].log(), read_sent(machines[kSecond].log()).name);
+    const SentRecords b = read_sent(machines[kSecond].log(), first.name);
+    size_t frames       = 0;
+    EXPECT_EQ(frames_in_step(a, b, &frames), frames);
+    EXPECT_GT(frames, size_t(stopped_at) / 4 + 300) << "they played on after the stop";
+    EXPECT_FALSE(colour0_white(machines[kFirst].file("late.png")));
+    EXPECT_FALSE(colour0_white(machines[kSecond].file("late.png")));
+}
+
+// Two honest machines and our dishonest peer, which joins third (slot 2).
+TEST(NetworkCrowd, TheHonestMachinesDropADishonestPeerAlike) {
+    struct Case {
+        const char* what;
+        TestPeerPlan plan;
+        bool refused; // the honest machines refuse the game
+    } cases[] = {
+        {"out-of-range records, then wrong sizes and noise",
+         {3, false, 150, {24, 26}, true},
+         false},
+        {"a player record that fails its checks", {3, true, 0, {}, false}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir meeting("netmeet");
+        std::vector<NetMachine> machines = net_machines(2);
+        for (NetMachine& m : machines)
+            start_machine(m,
+                          network_road(3, walks_and_fire(300, 1100, 240, 0) +
+                                              m.shot(1150, "late.png") + key_press(1200, kScanEsc) +
+                                              "1900 key 44 down\n"),
+                          meeting.path().string());
+        ASSERT_TRUE(wait_until([&] { return names_claimed(meeting.path()) >= 2; }, 600));
+        const pid_t peer = fork();
+        if (peer == 0) _exit(run_test_peer(meeting.path().string(), kNetPrefix, c.plan));
+        for (NetMachine& m : machines)
+            finish_machine(m);
+        int status = 0;
+        waitpid(peer, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status)) << "the peer crashed";
+        for (const NetMachine& m : machines) {
+            EXPECT_EQ(m.run.exit_code, 0) << m.run.out;
+            EXPECT_EQ(m.run.out.find("refused") != std::string::npos, c.refused) << m.run.out;
+        }
+        if (c.refused) continue;
+        EXPECT_EQ(WEXITSTATUS(status), kPeerDone);
+        const SentRecords a = read_sent(machines[0].log(), read_sent(machines[1].log()).name);
+        const SentRecords b = read_sent(machines[1].log(), read_sent(machines[0].log()).name);
+        size_t frames       = 0;
+        EXPECT_EQ(frames_in_step(a, b, &frames), frames);
+        EXPECT_GT(frames, 300u);
+        // The peer's records went out of step with theirs, and it is gone.
+        EXPECT_FALSE(colour0_white(machines[0].file("late.png")));
+    }
+}
+
+} // namespace
