@@ -12,6 +12,7 @@
 #include "library/sound.h"
 #include "mission/item.h"
 #include "mission/state.h"
+#include "mission/statistics.h"
 
 #include <gtest/gtest.h>
 
@@ -355,8 +356,9 @@ TEST_F(TeamSelect, FunctionKeysActHereAndOnTheClockOncePerPress) {
         {0x3D, kTabMods, 0, 1, 1, 6},
         {0x3E, kTabEquip, 0, 1, 1, 8},
     };
-    network_game = 1; // the clock then does not wait for the timer
-    auto frame   = [&] {
+    network_game  = 1; // a running network mission: the clock then does not wait for the timer
+    mission_flags = kMissionRunning;
+    auto frame    = [&] {
         frame_ticks = 1;
         tick_campaign_clock(kScreenDayTicks);
         team_select_input(s);
@@ -384,6 +386,7 @@ TEST_F(TeamSelect, FunctionKeysActHereAndOnTheClockOncePerPress) {
     network_game = 0;
     effects_on = music_on = 1;
     frame_pace            = kMissionFramePace;
+    mission_flags         = 0;
 }
 
 TEST_F(TeamSelect, ANetworkGameSwapsInItsOwnRosterAndResearchOnce) {
