@@ -132,11 +132,13 @@ TEST(NetworkCrowd, TwoMachinesPlayOnWhenTheOthersDieStopOrLeave) {
     }
     for (size_t m = 0; m < machines.size(); ++m)
         start_machine(machines[m], scripts[m], meeting.path().string());
-    // Once all play: one killed, one stopped.
+    // Once the four that stay for a while play: one killed, one stopped. The
+    // leaving one may be gone by then (its F10 comes at a fixed tick, and a
+    // join of five can take longer than that).
     const bool all_play = wait_until(
         [&] {
-            for (const NetMachine& m : machines)
-                if (commands_sent(m.log()) < 200) return false;
+            for (int m : {kFirst, kSecond, kKilled, kStopped})
+                if (commands_sent(machines[size_t(m)].log()) < 200) return false;
             return true;
         },
         600);
