@@ -110,9 +110,9 @@ struct MissionOne {
     int target          = -1;  // the pistol target's person number
     SWORD target_health = 0;   // its health as the mission starts
     ScreenPoint target_body{}; // a point on its body
-    int watcher        = -1;   // the person whose order list holds op 12
-    UWORD after_strike = 0;    // the offset of the order after op 12
-    ScreenPoint zone{};        // the middle of the zone the watcher waits on
+    int watcher  = -1;         // the person whose order list holds op 12
+    UWORD strike = 0;          // the offset of its op-12 entry
+    ScreenPoint zone{};        // a point in the zone the watcher waits on
 };
 
 inline const MissionOne& mission_one() {
@@ -136,12 +136,13 @@ inline const MissionOne& mission_one() {
             if (wait == nullptr || wait->op != kOrderWaitForAgent || strike == nullptr ||
                 strike->op != kOrderAirStrike)
                 continue;
-            one.watcher      = n;
-            one.after_strike = strike->next;
-            // The zone: five cells by seven rows from its corner cell.
+            one.watcher = n;
+            one.strike  = wait->next;
+            // The zone: five cells by seven rows from its corner cell, its
+            // first rows nearest the squad.
             const int column = wait->x >> 1, row = wait->y >> 1;
             one.zone = thing_screen_position(SWORD((column + 2) * 256 + 128),
-                                             SWORD((row + 3) * 256 + 128), 128);
+                                             SWORD((row + 1) * 256 + 128), 128);
         }
         clear_mission_state();
         return one;
