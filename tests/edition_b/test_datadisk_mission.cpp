@@ -9,7 +9,6 @@
 #include "edition_b/new_game.h"
 #include "edition_b/rising_fires.h"
 #include "frontend/campaign.h"
-#include "frontend/world_map.h"
 #include "mission/person_step.h"
 #include "mission/statistics.h"
 #include "tests/support/block_hash.h"
@@ -107,10 +106,7 @@ void run(const WorldCopy& world, int last) {
     ASSERT_GE(one.watcher, 0);
     watcher = one.watcher;
     sights.clear();
-    // As a program starts: the random numbers from seed 0, region 0 selected
-    // on the world map (an earlier run in this process leaves 9).
-    clear_mission_state();
-    selected_region = 0;
+    as_a_program_starts();
     ASSERT_EQ(run_main_in_process(world, self_destruct_run(shots, last), look), 0);
 }
 

@@ -72,6 +72,7 @@ TEST(DatadiskRun, MissionOneStartsFromTheTurnRecordFiresRedeploysAndEscWithdraws
     m.at(110, "key 01 up");
     m.at(150, "key 44 down");
     sights.clear();
+    as_a_program_starts();
     ASSERT_EQ(run_main_in_process(world, s.text(), look), 0);
 
     EXPECT_TRUE(mission_flags & kMissionWithdrawn);

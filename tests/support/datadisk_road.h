@@ -4,6 +4,7 @@
 // its checks aim at.
 #pragma once
 
+#include "frontend/world_map.h"
 #include "mission/person.h"
 #include "mission/state.h"
 #include "mission/view.h"
@@ -148,6 +149,14 @@ inline const MissionOne& mission_one() {
         return one;
     }();
     return m;
+}
+
+// What a program's start leaves and an earlier run in this process changes:
+// the random numbers from seed 0 and region 0 selected on the world map (a
+// run of the road leaves region 9).
+inline void as_a_program_starts() {
+    clear_mission_state();
+    selected_region = 0;
 }
 
 // The weapon buttons' first row (logical y 208, 32 wide) and the ammunition
