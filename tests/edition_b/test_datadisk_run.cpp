@@ -1,11 +1,13 @@
 // Edition B's game program on a copy of the datadisk install, as the
 // launcher leaves it (with c:/kalv/save made). In the test's process: the new
 // campaign arms every agent with a pistol, mission 1 starts from the start
-// command that the player set-up leaves in turn record 0, and Esc withdraws
-// through the same record. As a process of its own, twice: the front end's
-// whole road from the menu through a save of the new campaign, mission 1 and
-// its debriefing to a second save and QUIT TO DOS, and the Spanish build's
-// menu.
+// command that the player set-up leaves in turn record 0, the first agent
+// fires two rounds at the pistol target, E+R+S fills the pistols again, and
+// Esc withdraws through the same record. As a process of its own, twice: the
+// front end's whole road from the menu through a save of the new campaign,
+// mission 1 (the same rounds and redeployment, as the panel and the
+// debriefing show them) to a second save and QUIT TO DOS, and the Spanish
+// build's menu.
 #include "edition_b/new_game.h"
 #include "edition_b/save_game.h"
 #include "edition_b/turn_records.h"
@@ -13,8 +15,8 @@
 #include "mission/command.h"
 #include "mission/item.h"
 #include "mission/statistics.h"
-#include "tests/support/main_in_process.h"
-#include "tests/support/mission_road.h"
+#include "tests/support/datadisk_road.h"
+#include "tests/support/png_read.h"
 #include "tests/support/program_run.h"
 
 #include <gtest/gtest.h>
@@ -29,32 +31,56 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Copies the datadisk install into the world's install directory without
-// its intro programs and makes drive C's save directory, as the launcher does.
-void lay_datadisk(const WorldCopy& world) {
-    ASSERT_FALSE(world.root().empty());
-    const fs::path install = fs::path(KALV_BUILD_DIR) / "world" / "datadisk";
-    ASSERT_TRUE(fs::exists(install / "main")) << install;
-    fs::copy(install, world.install(), fs::copy_options::recursive);
-    for (const char* program : {"intro", "vestel"})
-        fs::remove(world.install() / program);
-    fs::create_directories(world.drive_c() / "kalv" / "save");
+// What memory held as each picture of an in-process run was taken, by the
+// picture's file name.
+struct Sight {
+    int rounds[4]       = {}; // each agent's first item's rounds
+    SWORD target_health = 0;
+    ULONG fired = 0, hit = 0;
+};
+std::map<std::string, Sight> sights;
+int target_number = -1;
+
+void look(const std::string& path) {
+    Sight& s = sights[fs::path(path).filename().string()];
+    for (int i = 0; i < 4; ++i) {
+        const ItemRecord* held = item_at(mission_state.people[i].first_item);
+        s.rounds[i]            = held != nullptr ? held->health : -1;
+    }
+    s.target_health = mission_state.people[target_number].health;
+    s.fired         = shots_fired;
+    s.hit           = shots_hit;
 }
 
-TEST(DatadiskRun, MissionOneStartsFromTheTurnRecordAndEscWithdraws) {
+TEST(DatadiskRun, MissionOneStartsFromTheTurnRecordFiresRedeploysAndEscWithdraws) {
     WorldCopy world{"datadisk"};
     lay_datadisk(world);
+    const fs::path shots = world.root() / "shots";
+    fs::create_directories(shots);
+    const MissionOne& one = mission_one();
+    ASSERT_GE(one.target, 0);
+    target_number = one.target;
 
-    // Esc, then F10 held through the results: the program ends.
-    const std::string script = "100 key 01 down\n"
-                               "110 key 01 up\n"
-                               "400 key 44 down\n";
-    ASSERT_EQ(run_main_in_process(world, through_mission_road(script)), 0);
+    // Two rounds and a redeployment; Esc, then F10 held through the results:
+    // the program ends.
+    Script s;
+    const MissionRoad road = mission_road();
+    s.add_from(0, road.events);
+    MissionSteps m(s, road.arrival);
+    pistol_steps(m, shots);
+    m.at(100, "key 01 down");
+    m.at(110, "key 01 up");
+    m.at(150, "key 44 down");
+    sights.clear();
+    as_a_program_starts();
+    ASSERT_EQ(run_main_in_process(world, s.text(), look), 0);
 
     EXPECT_TRUE(mission_flags & kMissionWithdrawn);
     EXPECT_FALSE(mission_flags & kMissionRunning);
     EXPECT_EQ(+turn_records[0].command_code, CMD_NONE);
-    EXPECT_EQ(+players[0].cash, kRichCash); // the road names the company with the rich phrase
+    // The road names the company with the rich phrase; the pistol's rounds
+    // cost nothing.
+    EXPECT_EQ(+players[0].cash, kRichCash);
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
         const PersonRecord& agent = mission_state.people[i];
@@ -64,39 +90,20 @@ TEST(DatadiskRun, MissionOneStartsFromTheTurnRecordAndEscWithdraws) {
         EXPECT_EQ(+held->state, 2); // the pistol
         EXPECT_EQ(held->health, 12);
     }
+    // The first agent's two rounds: one hits the target, which loses health.
+    ASSERT_EQ(sights.count("fired.png"), 1u);
+    const Sight& fired = sights.at("fired.png");
+    EXPECT_EQ(fired.rounds[0], 10);
+    for (int i = 1; i < 4; ++i)
+        EXPECT_EQ(fired.rounds[i], 12) << i;
+    EXPECT_EQ(fired.fired, 2u);
+    EXPECT_EQ(fired.hit, 1u);
+    EXPECT_LT(fired.target_health, one.target_health);
+    // E+R+S: every pistol full again.
+    ASSERT_EQ(sights.count("redeployed.png"), 1u);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(sights.at("redeployed.png").rounds[i], 12) << i;
 }
-
-// A script built in time order from rows of events.
-class Script {
-  public:
-    void at(int t, const std::string& event) { text_ += std::to_string(t) + " " + event + "\n"; }
-    void press(int t, const char* scan) {
-        at(t, std::string("key ") + scan + " down");
-        at(t + 10, std::string("key ") + scan + " up");
-    }
-    void click(int t, int x, int y) {
-        at(t, "mouse " + std::to_string(x) + " " + std::to_string(y));
-        at(t + 10, "button left down");
-        at(t + 20, "button left up");
-    }
-    void shot(int t, const fs::path& file) { at(t, "shot " + file.string()); }
-    // Lines whose times count from 0, moved to `start` on.
-    void add_from(int start, const std::string& events) {
-        std::istringstream in(events);
-        std::string line;
-        while (std::getline(in, line)) {
-            std::size_t j = 0;
-            while (j < line.size() && line[j] >= '0' && line[j] <= '9')
-                ++j;
-            if (j == 0) continue;
-            at(start + std::stoi(line.substr(0, j)), line.substr(j + 1));
-        }
-    }
-    const std::string& text() const { return text_; }
-
-  private:
-    std::string text_;
-};
 
 constexpr int kSlotX = 300, kFirstSlotY = 111, kSlotStep = 24;
 constexpr int kSaveButtonX = 198, kButtonY = 359;
@@ -127,10 +134,10 @@ std::string whole_road(const fs::path& shots) {
     const MissionRoad road   = mission_road();
     s.add_from(kRoadStart, road.events);
     const int first_frame = kRoadStart + road.arrival;
-    s.shot(first_frame + 70, shots / "mission.png");
-    // The mission's own steps (the pistol on the target, E+R+S) belong here,
-    // between its first frame and frame 100; times in frames count 7 ticks.
-    const int esc = first_frame + 100 * kMissionFrameTicks;
+    MissionSteps m(s, first_frame);
+    m.shot(10, shots / "mission.png");
+    pistol_steps(m, shots);
+    const int esc = m.tick(100);
     s.press(esc, "01");
     s.shot(esc + 300, shots / "debriefing.png");
     s.press(esc + 350, "1c"); // ACCEPT
@@ -162,9 +169,59 @@ void expect_pistols(const PlayerRecord& rec) {
     }
 }
 
+// The length of weapon button 1's ammunition bar in a mission picture: its
+// pixels in the colour of a full bar, `ink`.
+int ammo_bar(const PngRgb& p, uint32_t ink) {
+    int n = 0;
+    for (int x = kAmmoBarX; x < kAmmoBarX + kAmmoBarFull; ++x)
+        n += p.at(x, kAmmoBarRow) == ink;
+    return n;
+}
+
+// The bar of a weapon holding `rounds` of 12.
+int bar_for(int rounds) {
+    return (rounds + 1) * kAmmoBarFull / 13;
+}
+
+// The glyphs of a figure in the debriefing's right-hand column (logical
+// x 320 on) on the line at logical y: runs of picture columns that hold the
+// text's colour (the brightest in the line), each column as a row mask.
+using Glyph = std::vector<uint32_t>;
+std::vector<Glyph> figure_glyphs(const PngRgb& p, int logical_y) {
+    constexpr int kColumn = 160, kRows = 7;
+    const int top = logical_y / 2;
+    uint32_t ink  = 0;
+    int brightest = -1;
+    for (int y = top; y < top + kRows; ++y)
+        for (int x = kColumn; x < p.w; ++x) {
+            const uint32_t c = p.at(x, y);
+            const int light  = int((c >> 16) + ((c >> 8) & 0xFF) + (c & 0xFF));
+            if (light > brightest) brightest = light, ink = c;
+        }
+    std::vector<Glyph> glyphs;
+    Glyph glyph;
+    for (int x = kColumn; x <= p.w; ++x) {
+        uint32_t rows = 0;
+        for (int r = 0; x < p.w && r < kRows; ++r)
+            rows |= uint32_t(p.at(x, top + r) == ink) << r;
+        if (rows != 0) {
+            glyph.push_back(rows);
+        } else if (!glyph.empty()) {
+            glyphs.push_back(glyph);
+            glyph.clear();
+        }
+    }
+    return glyphs;
+}
+
 struct RoadRun {
     ProgramRun run;
     std::map<std::string, std::vector<uint8_t>> shots, saves;
+    // Weapon button 1's bar at the mission's start, after the two rounds and
+    // after the redeployment.
+    int bar_start = 0, bar_fired = 0, bar_redeployed = 0;
+    // The debriefing's figures: hit accuracy and guards killed.
+    std::vector<Glyph> accuracy, guards_killed;
 };
 
 RoadRun run_whole_road(const std::string& tag) {
@@ -176,6 +233,19 @@ RoadRun run_whole_road(const std::string& tag) {
     r.run   = run_world_program(world, "main", {"/s"}, whole_road(shots));
     r.shots = files_in(shots);
     r.saves = files_in(world.drive_c() / "kalv" / "save");
+    PngRgb start, fired, redeployed, debriefing;
+    if (start.read((shots / "mission.png").string()) &&
+        fired.read((shots / "fired.png").string()) &&
+        redeployed.read((shots / "redeployed.png").string())) {
+        const uint32_t full = start.at(kAmmoBarX, kAmmoBarRow);
+        r.bar_start         = ammo_bar(start, full);
+        r.bar_fired         = ammo_bar(fired, full);
+        r.bar_redeployed    = ammo_bar(redeployed, full);
+    }
+    if (debriefing.read((shots / "debriefing.png").string())) {
+        r.accuracy      = figure_glyphs(debriefing, 260);
+        r.guards_killed = figure_glyphs(debriefing, 232);
+    }
     return r;
 }
 
@@ -183,10 +253,23 @@ TEST(DatadiskRun, TheFrontEndSavesTheNewCampaignPlaysMissionOneAndQuitsTwiceAlik
     const RoadRun first = run_whole_road("datadisk_road1");
     ASSERT_EQ(first.run.exit_code, 0) << first.run.out;
     EXPECT_EQ(first.shots.count("still-running.png"), 0u) << "F5 did not quit";
-    for (const char* shot : {"menu.png", "menu-f6.png", "load-save.png", "mission.png",
-                             "debriefing.png", "world-map.png", "menu-again.png"})
+    for (const char* shot : {"menu.png", "menu-f6.png", "load-save.png", "mission.png", "fired.png",
+                             "redeployed.png", "debriefing.png", "world-map.png", "menu-again.png"})
         EXPECT_EQ(first.shots.count(shot), 1u) << shot;
     EXPECT_EQ(first.shots.at("menu.png"), first.shots.at("menu-f6.png")) << "F6 changed the menu";
+
+    // Mission 1: two rounds gone from the first agent's pistol on the panel,
+    // full again after E+R+S; of the two rounds one hit (the debriefing's
+    // accuracy reads 50%: a figure, 0, a figure other than 0), none killed.
+    EXPECT_EQ(first.bar_start, kAmmoBarFull);
+    EXPECT_EQ(first.bar_fired, bar_for(10));
+    EXPECT_EQ(first.bar_redeployed, kAmmoBarFull);
+    ASSERT_EQ(first.guards_killed.size(), 1u);
+    const Glyph& zero = first.guards_killed[0];
+    ASSERT_GE(first.accuracy.size(), 3u);
+    EXPECT_NE(first.accuracy[0], zero);
+    EXPECT_EQ(first.accuracy[1], zero);
+    EXPECT_NE(first.accuracy[2], zero);
 
     // Slot 2: a new campaign as it stands, no fee taken.
     ASSERT_EQ(first.saves.count("02.gam"), 1u);
@@ -214,8 +297,9 @@ TEST(DatadiskRun, TheFrontEndSavesTheNewCampaignPlaysMissionOneAndQuitsTwiceAlik
     for (int p = 0; p < 4; ++p)
         EXPECT_EQ(+fresh.team_slots[p], p);
 
-    // Slot 3: the rich company after the withdrawal, less a tenth as the fee;
-    // a withdrawal keeps the roster's weapons.
+    // Slot 3: the rich company after the withdrawal, less a tenth as the fee
+    // (the pistol's rounds cost nothing); a withdrawal keeps the roster's
+    // weapons.
     ASSERT_EQ(first.saves.count("03.gam"), 1u);
     static SaveGame later;
     ASSERT_EQ(first.saves.at("03.gam").size(), sizeof later);

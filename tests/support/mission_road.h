@@ -27,6 +27,7 @@ constexpr int kMissionRoadArrival = 1346;
 struct MissionRoad {
     std::string events; // script lines, times from the program's start
     int arrival = 0;    // the tick by which the mission's first frame is shown
+    int team    = 0;    // edition B: the tick from which the team screen takes input
 };
 
 // Mission 1 is played in region 9, which a new campaign holds and so cannot
@@ -64,7 +65,9 @@ inline std::string typed_on_road(int& t, const char* text) {
     return out;
 }
 
-inline MissionRoad mission_road() {
+// `team_ticks` more on the team screen (from `team` on, for a script's own
+// steps there) put its ACCEPT and the mission that much later.
+inline MissionRoad mission_road(int team_ticks = 0) {
     std::string events;
     const auto line = [&events](int t, const std::string& what) {
         events += std::to_string(t) + " " + what + "\n";
@@ -92,9 +95,10 @@ inline MissionRoad mission_road() {
     click(t + 200, 314, 96);        // region 9
     press(t + 300, "1c");           // world map: BRIEF
     press(t + 450, "1c");           // briefing: ACCEPT
+    t += team_ticks;                // the script's own steps on the team screen
     press(t + 600, "1c");           // team: ACCEPT
     line(t + 620, "mouse 320 200"); // the pointer to the middle
-    return {events, t + 646};
+    return {events, t + 646, t + 600 - team_ticks};
 }
 #else
 // From the title through the menus: a key ends the title, F3 opens LOAD AND
