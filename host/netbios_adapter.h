@@ -23,7 +23,7 @@ std::vector<NetAdapterImpl*>& netbios_all_adapters();
 
 constexpr size_t kMaxIncomingCalls = 16;    // calls not yet past their hello
 constexpr int64_t kHelloTimeoutMs  = 10000; // the most a caller may take to say hello
-constexpr int64_t kClaimTimeoutMs  = 2000;  // the most the listed peers may take to answer a claim
+constexpr int64_t kClaimTimeoutMs  = 5000;  // the most the listed peers may take to answer a claim
 
 class NetAdapterImpl {
   public:
@@ -37,6 +37,8 @@ class NetAdapterImpl {
     bool submit(ULONG linear, bool& wait_form);
     bool is_pending(ULONG linear) const;
     bool busy() const;
+    // True when listed peers may ask this adapter about names.
+    bool answers_peers() const { return started() && settings_.peers_given; }
     void forget(ULONG linear, ULONG size);
     NetEndpoint endpoint() const { return endpoint_; }
 

@@ -12,9 +12,14 @@
 // Nothing is remembered about other hosts' names: a holder that deletes its
 // name, exits or dies simply stops objecting. A listed peer that cannot be
 // reached (nothing listens there, or no answer to the connection within the
-// claim's 2 s) has no adapter running and so holds no name; one that accepts
+// claim's 5 s) has no adapter running and so holds no name; one that accepts
 // the connection but gives no proper answer in that time (stopped, or not
-// listing us) may hold it, and the claim fails with 16h.
+// listing us) may hold it, and the claim fails with 16h. The time is long
+// enough for a program busy loading a mission to enter the host again, when
+// its adapter answers.
+//
+// With peers an adapter is looked at even while it has nothing to do (see
+// netbios.cpp), so that a program resting on a screen still answers.
 #include "host/netbios_adapter.h"
 
 #include <arpa/inet.h>

@@ -3,6 +3,7 @@
 // overlapping claims exactly one wins, in whatever order they start; a name
 // comes free when its holder deletes it or dies, not while it is stopped; an
 // adapter that nobody lists wins nothing.
+#include "host/dpmi.h"
 #include "host/machine.h"
 #include "host/netbios.h"
 #include "host/netbios_wire.h"
@@ -109,7 +110,9 @@ class NameClaims : public ::testing::Test {
     NetSettings settings(size_t self, const std::vector<size_t>& peers) const {
         NetSettings s;
         std::string error;
-        EXPECT_TRUE(parse_net_settings(net_host_settings(hosts_, self, peers), s, error)) << error;
+        EXPECT_TRUE(parse_net_settings(
+            "dir=" + hosts_[self].dir + ";" + net_host_peers(hosts_, self, peers), s, error))
+            << error;
         return s;
     }
     std::unique_ptr<NetAdapter> adapter(size_t self, const std::vector<size_t>& peers) {
@@ -340,8 +343,46 @@ TEST_F(NameClaims, ProcessesOnThreeHostsClaimingOneNameAtOnceGiveOneWinnerEveryR
         EXPECT_EQ(end_host(c), 0);
 }
 
+// A program on 127.0.0.3 holds a name through interrupt 5Ch, then rests as a
+// screen does, with nothing pending: its machine still answers the claims of
+// 127.0.0.2, for its own name and for another.
+TEST_F(NameClaims, AProgramRestingOnAScreenStillAnswersClaims) {
+    const NetSettings resting = settings(1, {0});
+    int ready[2], done[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(done), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(done[1]);
+        netbios_use_settings(resting);
+        TestNcb n = test_ncb();
+        test_set_name(n.f().name, "RESTING");
+        n.f().command = nb::kAddName;
+        RealModeRegs regs{};
+        regs.es  = n.segment();
+        regs.eax = 0x0100;
+        if (!dpmi_real_int(kNetbiosInterrupt, regs) || n.f().cmd_cplt != nb::kOk) _exit(99);
+        if (write(ready[1], "r", 1) != 1) _exit(98);
+        for (pollfd p{done[0], POLLIN, 0}; poll(&p, 1, 0) == 0;)
+            host_idle();
+        _exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    auto a    = adapter(0, {1});
+    TestNcb n = test_ncb();
+    EXPECT_EQ(test_issue(*a, n, nb::kAddName, "RESTING"), nb::kNameTaken);
+    EXPECT_EQ(test_issue(*a, n, nb::kAddName, "OTHER"), nb::kOk);
+    close(done[1]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_EQ(status, 0);
+    for (int fd : {ready[0], ready[1], done[0]})
+        close(fd);
+}
+
 // The holder on 127.0.0.3 stopped: it is there and may go on, so the name
-// stays its own (16h once the claim's 2 s are up). Killed: the name is free.
+// stays its own (16h once the claim's 5 s are up). Killed: the name is free.
 TEST_F(NameClaims, ANameComesFreeWhenItsHolderDiesNotWhileItIsStopped) {
     HostChild holder = start_host(settings(1, {0}));
     ASSERT_EQ(result_of(holder), 'r');
@@ -353,7 +394,7 @@ TEST_F(NameClaims, ANameComesFreeWhenItsHolderDiesNotWhileItIsStopped) {
     ASSERT_EQ(kill(holder.pid, SIGSTOP), 0);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(test_issue(*a, n, nb::kAddName, round_name(7)), nb::kNameTaken);
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1900))
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(4900))
         << "the stopped holder was waited for";
     ASSERT_EQ(kill(holder.pid, SIGKILL), 0);
     EXPECT_EQ(reap_host(holder), 128 + SIGKILL);

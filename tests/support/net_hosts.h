@@ -70,10 +70,11 @@ inline std::vector<NetHost> net_hosts(const std::filesystem::path& root, int cou
     return hosts;
 }
 
-// KALV_NET's settings for host `self` listing `peers` (indices into `hosts`).
-inline std::string net_host_settings(const std::vector<NetHost>& hosts, size_t self,
-                                     const std::vector<size_t>& peers) {
-    std::string s = "listen=" + hosts[self].endpoint() + ";dir=" + hosts[self].dir;
+// KALV_NET's settings for host `self` listing `peers` (indices into `hosts`),
+// but for the meeting directory.
+inline std::string net_host_peers(const std::vector<NetHost>& hosts, size_t self,
+                                  const std::vector<size_t>& peers) {
+    std::string s = "listen=" + hosts[self].endpoint();
     for (size_t p : peers)
         s += ";peer=" + hosts[p].endpoint();
     return s;
