@@ -17,7 +17,8 @@
 
 namespace {
 
-// Drive C in a directory of its own for the whole run.
+// Drive C in a directory of its own for the whole run, with the save
+// directory that edition B's launcher makes.
 void power_on() {
     static const bool ready = [] {
         std::string dir =

@@ -4,19 +4,13 @@
 // losing the old file or the cash.
 #include "edition_b/new_game.h"
 #include "edition_b/save_game.h"
-#include "frontend/entry.h"
-#include "mission/state.h"
-#include "tests/support/temp_files.h"
-#include "tests/support/work_dir.h"
+#include "tests/support/save_slots.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/stat.h>
 
 #include <climits>
 #include <cstring>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,39 +18,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class EditionBSaves : public ::testing::Test {
+class EditionBSaves : public SaveSlots {
   protected:
+    EditionBSaves() : SaveSlots("saves_b", "save") {}
     void SetUp() override {
-        ASSERT_TRUE(dir.enter());
+        ASSERT_NO_FATAL_FAILURE(SaveSlots::SetUp());
         fs::create_directories(save_dir()); // the launcher makes it
-        clear_mission_state();
-        mission_state.random_seed = 4711;
-        new_game();
-        language = 0;
     }
-    void TearDown() override {
-        language = 0;
-        dir.leave();
-    }
-    fs::path save_dir() const { return dir.drive_c() / "kalv" / "save"; }
-    fs::path slot_file(int slot) const {
-        char name[16];
-        std::snprintf(name, sizeof name, "%02d.gam", slot);
-        return save_dir() / name;
-    }
-    std::vector<uint8_t> bytes(int slot) const { return read_file_bytes(slot_file(slot)); }
-    void write_slot(int slot, const void* data, size_t size) const {
-        write_file(slot_file(slot), std::string(static_cast<const char*>(data), size));
-    }
-    // The campaign as bytes, to tell that nothing changed.
-    static std::vector<uint8_t> campaign() {
-        static SaveGame s;
-        capture_save_game(s, "");
-        const auto* p = reinterpret_cast<const uint8_t*>(&s);
-        return std::vector<uint8_t>(p, p + sizeof s);
-    }
-
-    HostWorkDir dir{"saves_b"};
 };
 
 TEST(EditionBSaveFee, IsATenthAboveThirtyThousandForEveryCash) {
@@ -110,29 +78,13 @@ TEST_F(EditionBSaves, ANewCampaignSavesWithoutAFee) {
 }
 
 TEST_F(EditionBSaves, NamesReadBackCutToNineteenAndEmptyInTheLanguage) {
-    ASSERT_TRUE(save_game("ABCDEFGHIJKLMNOPQRST", 1));
-    ASSERT_TRUE(save_game("", 2));
-    char name[kSaveNameBuffer];
-    read_save_name(name, 1);
-    EXPECT_STREQ(name, "ABCDEFGHIJKLMNOPQRS");
-    const char* empty[] = {"EMPTY", "VIDE", "VUOTO"};
-    for (UBYTE lang = 0; lang < 3; ++lang) {
-        language = lang;
-        read_save_name(name, 2);
-        EXPECT_STREQ(name, empty[lang]);
-        read_save_name(name, 7); // no file
-        EXPECT_STREQ(name, empty[lang]);
-    }
+    expect_names_cut_to_nineteen_and_empty_in_the_language();
 }
 
 TEST_F(EditionBSaves, DamagedCutLongAndEditionAFilesAreRefusedAndTheCampaignStays) {
     ASSERT_TRUE(save_game("GOOD", 4));
-    const std::vector<uint8_t> good = bytes(4);
-    using Damage                    = std::function<void(SaveGame&)>;
-    const struct {
-        const char* name;
-        Damage damage;
-    } cases[] = {
+    const std::vector<uint8_t> good     = bytes(4);
+    const std::vector<SaveDamage> cases = {
         {"colour", [](SaveGame& s) { s.players[2].colour = 8; }},
         {"logo", [](SaveGame& s) { s.players[7].logo = 40; }},
         {"player name", [](SaveGame& s) { std::memset(s.players[0].player_name, 'A', 18); }},
@@ -153,31 +105,16 @@ TEST_F(EditionBSaves, DamagedCutLongAndEditionAFilesAreRefusedAndTheCampaignStay
     mission_state.random_seed = 99;
     new_game();
     const std::vector<uint8_t> before = campaign();
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        SaveGame s;
-        std::memcpy(&s, good.data(), sizeof s);
-        c.damage(s);
-        write_slot(4, &s, sizeof s);
-        testing::internal::CaptureStdout();
-        EXPECT_FALSE(load_game(4));
-        const std::string said = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(said.rfind("c:/kalv/save/04.gam is damaged: ", 0), 0u) << said;
-        EXPECT_EQ(campaign(), before);
-    }
+    expect_damage_refused(4, good, cases, "c:/kalv/save/04.gam", before);
     // Cut, one byte long, and edition A's length.
     for (const size_t size : {size_t(0), size_t(20), size_t(28246), size_t(28248), size_t(48843)}) {
         SCOPED_TRACE(size);
         std::vector<uint8_t> cut = good;
         cut.resize(size);
-        write_slot(4, cut.data(), cut.size());
-        testing::internal::CaptureStdout();
-        EXPECT_FALSE(load_game(4));
-        const std::string said = testing::internal::GetCapturedStdout();
+        const std::string said = refused_load(4, cut.data(), cut.size(), before);
         const std::string why =
             size > 28247 ? "longer than 28247 bytes" : std::to_string(size) + " bytes, not 28247";
         EXPECT_NE(said.find("is damaged: " + why), std::string::npos) << said;
-        EXPECT_EQ(campaign(), before);
     }
     EXPECT_FALSE(load_game(5)); // no file
     EXPECT_EQ(campaign(), before);
@@ -188,33 +125,11 @@ TEST_F(EditionBSaves, DamagedCutLongAndEditionAFilesAreRefusedAndTheCampaignStay
 }
 
 TEST_F(EditionBSaves, AFailedSaveSaysWhyAndKeepsTheOldFileAndTheCash) {
-    players[0].cash = 100000;
-    ASSERT_TRUE(save_game("OLD", 6));
-    const std::vector<uint8_t> old = bytes(6);
-    EXPECT_EQ(+players[0].cash, 90000);
-
-    // A read-only slot is not replaced, and a read-only save still loads.
-    ASSERT_EQ(chmod(slot_file(6).c_str(), 0444), 0);
-    testing::internal::CaptureStdout();
-    EXPECT_FALSE(save_game("NEW", 6));
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("Not saved: "), std::string::npos);
-    EXPECT_EQ(bytes(6), old);
-    EXPECT_EQ(+players[0].cash, 90000);
-    EXPECT_FALSE(fs::exists(fs::path(slot_file(6)).replace_extension(".tmp")));
-    players[0].cash = 5;
-    EXPECT_TRUE(load_game(6));
-    EXPECT_EQ(+players[0].cash, 90000);
-    char name[kSaveNameBuffer];
-    read_save_name(name, 6);
-    EXPECT_STREQ(name, "OLD");
-
-    // The file beside the slot cannot be written.
-    fs::create_directories(fs::path(slot_file(7)).replace_extension(".tmp"));
-    testing::internal::CaptureStdout();
-    EXPECT_FALSE(save_game("NEW", 7));
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("Not saved: "), std::string::npos);
-    EXPECT_FALSE(fs::exists(slot_file(7)));
-    EXPECT_EQ(+players[0].cash, 90000);
+    std::vector<std::string> said;
+    expect_failed_saves_keep_the_old_file_and_the_cash(said);
+    ASSERT_EQ(said.size(), 2u);
+    for (const std::string& s : said)
+        EXPECT_NE(s.find("Not saved: "), std::string::npos) << s;
 }
 
 TEST_F(EditionBSaves, AMissingSaveDirectoryIsAFailureAndIsNotMade) {

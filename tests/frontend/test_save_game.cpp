@@ -1,20 +1,14 @@
 // Save games: the file's layout and round trip, the fee, the refusals of
 // damaged files (the campaign stays as it was), and saves that fail without
 // losing the old file or the cash.
-#include "frontend/entry.h"
 #include "frontend/save_game.h"
-#include "mission/state.h"
-#include "tests/support/temp_files.h"
-#include "tests/support/work_dir.h"
+#include "tests/support/save_slots.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/stat.h>
 
 #include <climits>
 #include <cstring>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,34 +16,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class SaveGames : public ::testing::Test {
+class SaveGames : public SaveSlots {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir.enter());
-        clear_mission_state();
-        mission_state.random_seed = 4711;
-        new_game();
-        language = 0;
-    }
-    void TearDown() override {
-        language = 0;
-        dir.leave();
-    }
-    fs::path slot_file(int slot) const {
-        char name[16];
-        std::snprintf(name, sizeof name, "%02d.gam", slot);
-        return dir.drive_c() / "kalv" / "save2" / name;
-    }
-    std::vector<uint8_t> bytes(int slot) const { return read_file_bytes(slot_file(slot)); }
-    // The campaign as bytes, to tell that nothing changed.
-    static std::vector<uint8_t> campaign() {
-        static SaveGame s;
-        capture_save_game(s, "");
-        const auto* p = reinterpret_cast<const uint8_t*>(&s);
-        return std::vector<uint8_t>(p, p + sizeof s);
-    }
-
-    HostWorkDir dir{"saves"};
+    SaveGames() : SaveSlots("saves", "save2") {}
 };
 
 TEST(SaveFee, IsATenthOfTheCashAndNothingWithoutCash) {
@@ -86,29 +55,13 @@ TEST_F(SaveGames, ASaveMakesItsDirectoryAndLoadsBackWhole) {
 }
 
 TEST_F(SaveGames, NamesReadBackCutToNineteenAndEmptyInTheLanguage) {
-    ASSERT_TRUE(save_game("ABCDEFGHIJKLMNOPQRST", 1));
-    ASSERT_TRUE(save_game("", 2));
-    char name[kSaveNameBuffer];
-    read_save_name(name, 1);
-    EXPECT_STREQ(name, "ABCDEFGHIJKLMNOPQRS");
-    const char* empty[] = {"EMPTY", "VIDE", "VUOTO"};
-    for (UBYTE lang = 0; lang < 3; ++lang) {
-        language = lang;
-        read_save_name(name, 2);
-        EXPECT_STREQ(name, empty[lang]);
-        read_save_name(name, 7); // no file
-        EXPECT_STREQ(name, empty[lang]);
-    }
+    expect_names_cut_to_nineteen_and_empty_in_the_language();
 }
 
 TEST_F(SaveGames, DamagedFilesAreRefusedAndTheCampaignStays) {
     ASSERT_TRUE(save_game("GOOD", 4));
-    const std::vector<uint8_t> good = bytes(4);
-    using Damage                    = std::function<void(SaveGame&)>;
-    const struct {
-        const char* name;
-        Damage damage;
-    } cases[] = {
+    const std::vector<uint8_t> good     = bytes(4);
+    const std::vector<SaveDamage> cases = {
         {"stash state", [](SaveGame& s) { s.stash_state = 3; }},
         {"colour", [](SaveGame& s) { s.players[2].colour = 8; }},
         {"logo", [](SaveGame& s) { s.players[8].logo = 40; }},
@@ -134,55 +87,20 @@ TEST_F(SaveGames, DamagedFilesAreRefusedAndTheCampaignStays) {
     };
     new_game();
     const std::vector<uint8_t> before = campaign();
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        SaveGame s;
-        std::memcpy(&s, good.data(), sizeof s);
-        c.damage(s);
-        write_file(slot_file(4), std::string(reinterpret_cast<const char*>(&s), sizeof s));
-        testing::internal::CaptureStdout();
-        EXPECT_FALSE(load_game(4));
-        const std::string said = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(said.rfind("c:/kalv/save2/04.gam is damaged: ", 0), 0u) << said;
-        EXPECT_EQ(campaign(), before);
-    }
+    expect_damage_refused(4, good, cases, "c:/kalv/save2/04.gam", before);
     for (const size_t size : {size_t(0), size_t(48842), size_t(48844)}) {
+        SCOPED_TRACE(size);
         std::vector<uint8_t> cut = good;
         cut.resize(size);
-        write_file(slot_file(4), std::string(cut.begin(), cut.end()));
-        testing::internal::CaptureStdout();
-        EXPECT_FALSE(load_game(4)) << size;
-        testing::internal::GetCapturedStdout();
-        EXPECT_EQ(campaign(), before);
+        refused_load(4, cut.data(), cut.size(), before);
     }
     EXPECT_FALSE(load_game(5)); // no file
     EXPECT_EQ(campaign(), before);
 }
 
 TEST_F(SaveGames, AFailedSaveKeepsTheOldFileAndTheCash) {
-    players[0].cash = 100000;
-    ASSERT_TRUE(save_game("OLD", 6));
-    const std::vector<uint8_t> old = bytes(6);
-    EXPECT_EQ(players[0].cash, 90000);
-
-    // A read-only slot file is not replaced, and read-only saves still load.
-    ASSERT_EQ(chmod(slot_file(6).c_str(), 0444), 0);
-    EXPECT_FALSE(save_game("NEW", 6));
-    EXPECT_EQ(bytes(6), old);
-    EXPECT_EQ(players[0].cash, 90000);
-    EXPECT_FALSE(fs::exists(fs::path(slot_file(6)).replace_extension(".tmp")));
-    players[0].cash = 5;
-    EXPECT_TRUE(load_game(6));
-    EXPECT_EQ(players[0].cash, 90000);
-    char name[kSaveNameBuffer];
-    read_save_name(name, 6);
-    EXPECT_STREQ(name, "OLD");
-
-    // The file beside the slot cannot be written: nothing changes.
-    fs::create_directories(fs::path(slot_file(7)).replace_extension(".tmp"));
-    EXPECT_FALSE(save_game("NEW", 7));
-    EXPECT_FALSE(fs::exists(slot_file(7)));
-    EXPECT_EQ(players[0].cash, 90000);
+    std::vector<std::string> said;
+    expect_failed_saves_keep_the_old_file_and_the_cash(said);
 }
 
 } // namespace

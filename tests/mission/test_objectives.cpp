@@ -68,164 +68,121 @@ class Objectives : public PeopleWorld {
 
 // ---- One frame of each kind ------------------------------------------------------
 
-struct KindCase {
-    const char* name;
-    // Sets the world up and returns the slot-0 objective it made.
-    std::function<void(Objectives&)> setup;
-    int done;    // slot 0 afterwards
-    UBYTE flags; // mission_flags afterwards
-};
-
 class ObjectiveKinds : public Objectives, public ::testing::WithParamInterface<int> {
   public:
     // The fixture's helpers for the table below.
     using Objectives::carried;
     using Objectives::item;
     using Objectives::kill;
-    using Objectives::objective;
     using Objectives::person;
     using Objectives::squad;
     using Objectives::vehicle;
+
+    // The person most cases aim at, in slot 20 away from the squad.
+    PersonRecord* target(UBYTE class_bits) { return person(20, class_bits, 3000, 3000); }
+    PersonRecord* follower(const void* leader) {
+        PersonRecord* p = target(kClassCivilian);
+        p->leader       = handle_of(leader);
+        return p;
+    }
+    PersonRecord* enemy_agent() {
+        PersonRecord* e = person(16, kClassAgent, 3000, 3000);
+        e->person_flags = kPersonSquad | kPersonComputer;
+        return e;
+    }
 };
 
+struct KindCase {
+    const char* name;
+    UWORD kind;
+    // Sets the world up and returns slot 0's target, or null.
+    std::function<void*(ObjectiveKinds&)> setup;
+    bool target_dead;
+    int stored;  // slot 0's done as the frame finds it
+    int done;    // slot 0 afterwards
+    UBYTE flags; // mission_flags afterwards
+};
+
+constexpr bool kAlive = false, kDead = true;
+constexpr UBYTE kWon = kMissionRunning | kMissionWon, kLost = kMissionRunning | kMissionLost;
+
 const KindCase kKindCases[] = {
-    {"persuaded by an own agent",
-     [](Objectives& t) {
-         auto& w         = static_cast<ObjectiveKinds&>(t);
-         PersonRecord* p = w.person(20, kClassCivilian, 3000, 3000);
-         p->leader       = handle_of(w.squad[1]);
-         w.objective(0, OBJECTIVE_PERSUADE, p);
-     },
-     1, kMissionRunning | kMissionWon},
-    {"persuaded by the leader's leader",
-     [](Objectives& t) {
-         auto& w           = static_cast<ObjectiveKinds&>(t);
+    {"persuaded by an own agent", OBJECTIVE_PERSUADE,
+     [](ObjectiveKinds& w) { return w.follower(w.squad[1]); }, kAlive, 0, 1, kWon},
+    {"persuaded by the leader's leader", OBJECTIVE_PERSUADE,
+     [](ObjectiveKinds& w) {
          PersonRecord* mid = w.person(21, kClassCivilian, 3000, 3000);
          mid->leader       = handle_of(w.squad[0]);
-         PersonRecord* p   = w.person(20, kClassCivilian, 3000, 3000);
-         p->leader         = handle_of(mid);
-         w.objective(0, OBJECTIVE_PERSUADE, p);
+         return w.follower(mid);
      },
-     1, kMissionRunning | kMissionWon},
-    {"persuaded back by a stranger",
-     [](Objectives& t) {
-         auto& w         = static_cast<ObjectiveKinds&>(t);
-         PersonRecord* p = w.person(20, kClassCivilian, 3000, 3000);
+     kAlive, 0, 1, kWon},
+    {"persuaded back by a stranger", OBJECTIVE_PERSUADE,
+     [](ObjectiveKinds& w) {
+         PersonRecord* p = w.target(kClassCivilian);
          p->leader       = handle_of(w.person(30, kClassAgent, 0, 0));
-         w.objective(0, OBJECTIVE_PERSUADE, p, 1);
+         return p;
      },
-     0, kMissionRunning},
-    {"persuasion target dead",
-     [](Objectives& t) {
-         auto& w         = static_cast<ObjectiveKinds&>(t);
-         PersonRecord* p = w.person(20, kClassCivilian, 3000, 3000);
-         ObjectiveKinds::kill(p);
-         w.objective(0, OBJECTIVE_PERSUADE, p);
+     kAlive, 1, 0, kMissionRunning},
+    {"persuasion target dead", OBJECTIVE_PERSUADE,
+     [](ObjectiveKinds& w) { return w.target(kClassCivilian); }, kDead, 0, 0, kLost},
+    {"item held by a follower", OBJECTIVE_TAKE_WEAPON,
+     [](ObjectiveKinds& w) { return w.carried(w.follower(w.squad[0]), WEAPON_UZI); }, kAlive, 0, 1,
+     kWon},
+    {"item dropped again", OBJECTIVE_TAKE_WEAPON,
+     [](ObjectiveKinds& w) { return w.item(WEAPON_UZI, 3000, 3000); }, kAlive, 1, 0,
+     kMissionRunning},
+    {"assassination target dead", OBJECTIVE_ASSASSINATE,
+     [](ObjectiveKinds& w) { return w.target(kClassCriminal); }, kDead, 0, 1, kWon},
+    {"protected person dead", OBJECTIVE_PROTECT,
+     [](ObjectiveKinds& w) { return w.target(kClassCivilian); }, kDead, 0, 0, kLost},
+    {"protection stored done: its target may die", OBJECTIVE_PROTECT,
+     [](ObjectiveKinds& w) { return w.target(kClassCivilian); }, kDead, 1, 1, kWon},
+    {"a living policeman left", OBJECTIVE_KILL_POLICE,
+     [](ObjectiveKinds& w) -> void* {
+         w.target(kClassPolice);
+         return nullptr;
      },
-     0, kMissionRunning | kMissionLost},
-    {"item held by a follower",
-     [](Objectives& t) {
-         auto& w         = static_cast<ObjectiveKinds&>(t);
-         PersonRecord* f = w.person(20, kClassCivilian, 3000, 3000);
-         f->leader       = handle_of(w.squad[0]);
-         w.objective(0, OBJECTIVE_TAKE_WEAPON, w.carried(f, WEAPON_UZI));
-     },
-     1, kMissionRunning | kMissionWon},
-    {"item dropped again",
-     [](Objectives& t) {
-         auto& w = static_cast<ObjectiveKinds&>(t);
-         w.objective(0, OBJECTIVE_TAKE_WEAPON, w.item(WEAPON_UZI, 3000, 3000), 1);
-     },
-     0, kMissionRunning},
-    {"assassination target dead",
-     [](Objectives& t) {
-         auto& w         = static_cast<ObjectiveKinds&>(t);
-         PersonRecord* p = w.person(20, kClassCriminal, 3000, 3000);
-         ObjectiveKinds::kill(p);
-         w.objective(0, OBJECTIVE_ASSASSINATE, p);
-     },
-     1, kMissionRunning | kMissionWon},
-    {"protected person dead",
-     [](Objectives& t) {
-         auto& w         = static_cast<ObjectiveKinds&>(t);
-         PersonRecord* p = w.person(20, kClassCivilian, 3000, 3000);
-         ObjectiveKinds::kill(p);
-         w.objective(0, OBJECTIVE_PROTECT, p);
-     },
-     0, kMissionRunning | kMissionLost},
-    {"protection stored done: its target may die",
-     [](Objectives& t) {
-         auto& w         = static_cast<ObjectiveKinds&>(t);
-         PersonRecord* p = w.person(20, kClassCivilian, 3000, 3000);
-         ObjectiveKinds::kill(p);
-         w.objective(0, OBJECTIVE_PROTECT, p, 1);
-     },
-     1, kMissionRunning | kMissionWon},
-    {"a living policeman left",
-     [](Objectives& t) {
-         auto& w = static_cast<ObjectiveKinds&>(t);
-         w.person(20, kClassPolice, 3000, 3000);
-         w.objective(0, OBJECTIVE_KILL_POLICE);
-     },
-     0, kMissionRunning},
-    {"every policeman dead",
-     [](Objectives& t) {
-         auto& w = static_cast<ObjectiveKinds&>(t);
-         ObjectiveKinds::kill(w.person(20, kClassPolice, 3000, 3000));
+     kAlive, 0, 0, kMissionRunning},
+    {"every policeman dead", OBJECTIVE_KILL_POLICE,
+     [](ObjectiveKinds& w) -> void* {
+         ObjectiveKinds::kill(w.target(kClassPolice));
          w.person(21, kClassCivilian, 3000, 3000);
-         w.objective(0, OBJECTIVE_KILL_POLICE);
+         return nullptr;
      },
-     1, kMissionRunning | kMissionWon},
-    {"the last enemy agent persuaded",
-     [](Objectives& t) {
-         auto& w         = static_cast<ObjectiveKinds&>(t);
-         PersonRecord* e = w.person(16, kClassAgent, 3000, 3000);
-         e->person_flags = kPersonSquad | kPersonComputer;
-         e->leader       = handle_of(w.squad[0]);
-         w.objective(0, OBJECTIVE_ELIMINATE_AGENTS);
+     kAlive, 0, 1, kWon},
+    {"the last enemy agent persuaded", OBJECTIVE_ELIMINATE_AGENTS,
+     [](ObjectiveKinds& w) -> void* {
+         w.enemy_agent()->leader = handle_of(w.squad[0]);
+         return nullptr;
      },
-     1, kMissionRunning | kMissionWon},
-    {"an enemy agent left",
-     [](Objectives& t) {
-         auto& w         = static_cast<ObjectiveKinds&>(t);
-         PersonRecord* e = w.person(16, kClassAgent, 3000, 3000);
-         e->person_flags = kPersonSquad | kPersonComputer;
-         w.objective(0, OBJECTIVE_ELIMINATE_AGENTS);
+     kAlive, 0, 1, kWon},
+    {"an enemy agent left", OBJECTIVE_ELIMINATE_AGENTS,
+     [](ObjectiveKinds& w) -> void* {
+         w.enemy_agent();
+         return nullptr;
      },
-     0, kMissionRunning},
-    {"car destroyed",
-     [](Objectives& t) {
-         auto& w          = static_cast<ObjectiveKinds&>(t);
-         VehicleRecord* v = w.vehicle(0, 3000, 3000);
-         ObjectiveKinds::kill(v);
-         w.objective(0, OBJECTIVE_DESTROY_CAR, v);
-     },
-     1, kMissionRunning | kMissionWon},
-    {"vehicle driven by an own agent",
-     [](Objectives& t) {
-         auto& w           = static_cast<ObjectiveKinds&>(t);
+     kAlive, 0, 0, kMissionRunning},
+    {"car destroyed", OBJECTIVE_DESTROY_CAR,
+     [](ObjectiveKinds& w) { return w.vehicle(0, 3000, 3000); }, kDead, 0, 1, kWon},
+    {"vehicle driven by an own agent", OBJECTIVE_USE_VEHICLE,
+     [](ObjectiveKinds& w) {
          VehicleRecord* v  = w.vehicle(0, 3000, 3000);
          v->first_occupant = handle_of(w.squad[1]);
-         w.objective(0, OBJECTIVE_USE_VEHICLE, v);
+         return v;
      },
-     1, kMissionRunning | kMissionWon},
-    {"vehicle to use destroyed",
-     [](Objectives& t) {
-         auto& w          = static_cast<ObjectiveKinds&>(t);
-         VehicleRecord* v = w.vehicle(0, 3000, 3000);
-         ObjectiveKinds::kill(v);
-         w.objective(0, OBJECTIVE_USE_VEHICLE, v);
-     },
-     0, kMissionRunning | kMissionLost},
-    {"a kind without a rule keeps its stored value",
-     [](Objectives& t) { static_cast<ObjectiveKinds&>(t).objective(0, 7, nullptr, 0); }, 0,
-     kMissionRunning},
+     kAlive, 0, 1, kWon},
+    {"vehicle to use destroyed", OBJECTIVE_USE_VEHICLE,
+     [](ObjectiveKinds& w) { return w.vehicle(0, 3000, 3000); }, kDead, 0, 0, kLost},
+    {"a kind without a rule keeps its stored value", 7,
+     [](ObjectiveKinds&) -> void* { return nullptr; }, kAlive, 0, 0, kMissionRunning},
 };
 
 TEST_P(ObjectiveKinds, OneFrameAppliesTheKindsRule) {
     const KindCase& c = kKindCases[GetParam()];
     all_done();
-    c.setup(*this);
+    void* target = c.setup(*this);
+    if (c.target_dead) kill(target);
+    objective(0, c.kind, target, c.stored);
     check_mission_status();
     EXPECT_EQ(done_of(0), c.done) << c.name;
     EXPECT_EQ(mission_flags, c.flags) << c.name;

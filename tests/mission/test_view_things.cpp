@@ -2,6 +2,7 @@
 // the colour variants of agents, frame sounds, the things under the pointer,
 // the squad markers, and damaged animation files and cell lists.
 #include "library/sound.h"
+#include "mission/hud.h"
 #include "test_view_support.h"
 
 namespace {
@@ -324,6 +325,10 @@ TEST_F(ViewThings, DamagedAnimationIndexesDrawNothingOutsideTheFiles) {
 }
 
 TEST_F(ViewThings, TheSelectedMarkerAnimatesAndTheOthersShowTheirFirstFrame) {
+    // The selected marker steps on the frames the panel's counter holds a
+    // multiple of four; the counter outlives a mission, so it is set here.
+    panel_frame_counter = 0;
+
     const UWORD m0  = add_frame(16, 16, {{kRed, -8, -8}});
     const UWORD m0b = add_frame(16, 16, {{kGreen, -8, -8}});
     link_frames(m0, m0b);

@@ -16,8 +16,11 @@ constexpr int kForgedAnimations = 2048;
 // Bodies (a person's `pose`): 1 is the agents' own body; every other body is
 // the number of its first animation and spans 207 of them (its dead pose is
 // the body + 206). They lie at the clone shield's bodies (626, 833, 1123,
-// 1330, 1537, 1744), so that a disguised agent is drawn as a person, and no
-// other animation lies inside a body's span.
+// 1330, 1537, 1744), so that a disguised agent is drawn as a person. Two
+// fixed animations lie inside the civilians' span, at numbers no pose of a
+// body other than the agents' reaches: 746 (body + 120, edition B's access
+// cards 1 and 2 lying) and 828 (body + 202, a person's remains); the forge
+// draws them before it looks a number up by body.
 constexpr uint16_t kBodyAgent    = 1;
 constexpr uint16_t kBodyCivilian = 626;
 constexpr uint16_t kBodyPolice   = 1123;

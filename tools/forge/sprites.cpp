@@ -7,6 +7,8 @@
 #include "tools/forge/glyphs.h"
 
 #include <array>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -92,7 +94,54 @@ Picture front_pointer() {
     return p;
 }
 
-Picture front_picture(int n) {
+// The shop's icons of a weapon kind: in a weapon slot picture kind + 13, in
+// the information panel picture kind + 63. Edition B's kinds 2 and 13 are its
+// pistol and access card, not edition A's air-raid com and clone shield, so
+// they get pictures of their own.
+constexpr int kShopSlotIconBase = 13, kShopInfoIconBase = 63;
+constexpr int kPistolKind = 2, kAccessCardKind = 13;
+
+// A small pistol, facing right (12 x 9), and an access card with its magnetic
+// stripe and chip (12 x 8).
+const std::vector<std::string> kPistolArt = {
+    "XXXXXXXXXXXX", "XwwwwwwwwwoX", "XooooooooooX", "XXXXdddXXXXX", ".XddX.X.....",
+    ".XddXXX.....", ".XddX.......", ".XddX.......", ".XXXX.......",
+};
+const std::vector<std::string> kCardArt = {
+    "XXXXXXXXXXXX", "XwwwwwwwwwwX", "XddddddddddX", "XwwwwwwwwwwX",
+    "XwyywwwwwwwX", "XwyywwwwwwwX", "XwwwwwwwwwwX", "XXXXXXXXXXXX",
+};
+const std::vector<std::pair<char, int>> kShopArtKey = {
+    {'X', kBlack}, {'w', kWhite}, {'o', kLightGrey}, {'d', kDarkGrey}, {'y', kYellow}};
+
+const std::vector<std::string>& shop_art(int kind) {
+    return kind == kPistolKind ? kPistolArt : kCardArt;
+}
+
+// Edition B's weapon-slot icon: a yellow frame round the art on dark blue
+// (edition A's icons are plain colour squares). The art keeps to the top
+// rows: the slot's ammunition bar is drawn over rows 11 to 13.
+Picture shop_slot_icon_b(int kind) {
+    Picture p(16, 16, kDarkBlue);
+    p.frame(0, 0, 16, 16, kFrontYellow);
+    p.art(2, 2, shop_art(kind), kShopArtKey);
+    return p;
+}
+
+// Edition B's information-panel icon, framed as edition A's.
+Picture shop_info_icon_b(int kind) {
+    Picture p(24, 12, kFrontPanel);
+    p.frame(0, 0, 24, 12, kFrontOrange);
+    p.art(6, 2, shop_art(kind), kShopArtKey);
+    return p;
+}
+
+Picture front_picture(int n, Install edition) {
+    if (edition == Install::B)
+        for (int kind : {kPistolKind, kAccessCardKind}) {
+            if (n == kind + kShopSlotIconBase) return shop_slot_icon_b(kind);
+            if (n == kind + kShopInfoIconBase) return shop_info_icon_b(kind);
+        }
     switch (n) {
     case 5: return front_arrow(false, kFrontLight);
     case 6: return front_arrow(true, kFrontLight);
@@ -190,14 +239,14 @@ SpriteFile forge_mission_sprites() {
     return f;
 }
 
-Picture forge_front_picture(int n) {
-    return front_picture(n);
+Picture forge_front_picture(int n, Install edition) {
+    return front_picture(n, edition);
 }
 
-SpriteFile forge_front_sprites() {
+SpriteFile forge_front_sprites(Install edition) {
     SpriteFile f;
     for (int n = 0; n < kFrontFontFirst; ++n)
-        add_row_coded(f, front_picture(n));
+        add_row_coded(f, front_picture(n, edition));
     for (const FontStyle& s : kFontStyles)
         for (int c = 32; c < 32 + kFrontFontGlyphs; ++c)
             add_row_coded(f, front_glyph(c, s));
@@ -241,17 +290,15 @@ SpriteFile forge_caption_font() {
     return f;
 }
 
+// The mission sprites are written by the view's step, which builds on
+// forge_mission_sprites().
 FORGE_STEP(sprites, 110) {
-    SpriteFile mission = forge_mission_sprites();
-    ctx.write(Install::A, "data/hspr-0-d.dat", mission.data, true);
-    ctx.write(Install::A, "data/hspr-0-d.tab", mission.table);
-    ctx.write(Install::B, "data/hspr-0.dat", mission.data, true);
-    ctx.write(Install::B, "data/hspr-0.tab", mission.table);
-    SpriteFile front = forge_front_sprites();
+    const SpriteFile front = forge_front_sprites();
     ctx.write(Install::A, "data/mspr-0-d.dat", front.data, true);
     ctx.write(Install::A, "data/mspr-0-d.tab", front.table);
-    ctx.write(Install::B, "data/mspr-0.dat", front.data, true);
-    ctx.write(Install::B, "data/mspr-0.tab", front.table);
+    const SpriteFile front_b = forge_front_sprites(Install::B);
+    ctx.write(Install::B, "data/mspr-0.dat", front_b.data, true);
+    ctx.write(Install::B, "data/mspr-0.tab", front_b.table);
     SpriteFile font = forge_caption_font();
     ctx.write_both("data/mfnt-0.dat", font.data);
     ctx.write_both("data/mfnt-0.tab", font.table);

@@ -9,8 +9,10 @@ constexpr int kForgedMissionSprites = 256;
 // Front-end sprites (row-coded, 320 x 200 sizes): pictures 0..83 (63 is the
 // pointer, hot spot at its top-left pixel), eight fonts of 137 glyphs for
 // the characters 32..168 from sprite 84, then the agent's figure.
-SpriteFile forge_front_sprites();
-Picture forge_front_picture(int n); // picture n (0..83) as drawn
+// Edition B's install holds its own shop icons of the pistol and the access
+// card.
+SpriteFile forge_front_sprites(Install edition = Install::A);
+Picture forge_front_picture(int n, Install edition = Install::A); // picture n (0..83) as drawn
 constexpr int kFrontFontFirst = 84, kFrontFontGlyphs = 137, kFrontFonts = 8;
 constexpr int kFrontPointer = 63;
 // Behind the fonts, the agent's figure on team selection (figure_art.h): 48
