@@ -55,19 +55,19 @@ bool serve_5c(RealModeRegs& regs) {
     const ULONG ncb         = ULONG(regs.es) * 16 + (regs.ebx & 0xFFFF);
     bool wait_form          = false;
     if (!adapter || !adapter->submit(ncb, wait_form)) return false;
-    if (wait_form) {
-        while (adapter->is_pending(ncb))
-            host_idle();
-    } else {
-        host_reschedule(); // the device below now has work
-    }
+    host_reschedule(); // the device below now has work (and, with peers, always has)
+    while (wait_form && adapter->is_pending(ncb))
+        host_idle();
     const UBYTE* fields = lin_to_ptr(ncb);
     regs.eax            = (regs.eax & ~0xFFu) | fields[offsetof(NcbFields, retcode)];
     return true;
 }
 
 // A pending command or an open connection: the device looks in every 2 ms of
-// the machine's time, and the machine's idle waits wait on the sockets.
+// the machine's time, and the machine's idle waits wait on the sockets. An
+// adapter with peers is looked at as often even when idle, since the listed
+// hosts ask it about names at any time; but it does not hold the headless
+// clock to real time.
 constexpr uint64_t kLookEvery = kPitHz / 500;
 
 bool adapters_busy() {
@@ -76,12 +76,18 @@ bool adapters_busy() {
     return false;
 }
 
+bool adapters_asked() {
+    for (NetAdapterImpl* a : netbios_all_adapters())
+        if (a->busy() || a->answers_peers()) return true;
+    return false;
+}
+
 void device_tick(uint64_t) {
     NetAdapterImpl::pump_all(0);
 }
 
 uint64_t device_next(uint64_t now) {
-    return adapters_busy() ? now + kLookEvery : UINT64_MAX;
+    return adapters_asked() ? now + kLookEvery : UINT64_MAX;
 }
 
 bool idle_wait(uint64_t max_clocks) {

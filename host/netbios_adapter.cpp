@@ -97,7 +97,7 @@ NetAdapterImpl::~NetAdapterImpl() {
 
 void NetAdapterImpl::stop() {
     for (Pending& p : pending_)
-        if (p.fd >= 0) close(p.fd);
+        drop_call(p);
     pending_.clear();
     for (Session& s : sessions_)
         if (s.fd >= 0) close(s.fd);
@@ -211,16 +211,12 @@ void NetAdapterImpl::begin(Pending& p) {
         if (f.name[0] == 0 || f.name[0] == '*') return finish(p, nb::kBadName);
         if (find_name(f.name)) return finish(p, nb::kDuplicateLocal);
         if (names_.size() >= kMaxNames) return finish(p, nb::kTableFull);
+        // First among the processes of this machine, then among the listed hosts.
         int fd = rendezvous_.claim(wire_name(f.name), endpoint_);
         if (fd == -1) return finish(p, nb::kNameTaken);
         if (fd < 0) return finish(p, nb::kNoResource);
-        UBYTE number = 2;
-        while (std::any_of(names_.begin(), names_.end(),
-                           [&](const Name& n) { return n.number == number; }))
-            ++number;
-        names_.push_back(Name{wire_name(f.name), number, fd});
-        f.num = number;
-        return finish(p, nb::kOk);
+        if (settings_.peers_given) return start_claim(p, fd);
+        return add_name(p, fd);
     }
     case nb::kDeleteName: {
         Name* n = find_name(f.name);
@@ -259,6 +255,16 @@ void NetAdapterImpl::begin(Pending& p) {
     }
     default: return finish(p, nb::kBadCommand);
     }
+}
+
+void NetAdapterImpl::add_name(Pending& p, int lock_fd) {
+    UBYTE number = 2;
+    while (std::any_of(names_.begin(), names_.end(),
+                       [&](const Name& n) { return n.number == number; }))
+        ++number;
+    names_.push_back(Name{wire_name(p.f.name), number, lock_fd});
+    p.f.num = number;
+    finish(p, nb::kOk);
 }
 
 void NetAdapterImpl::send(Pending& p) {
@@ -334,6 +340,8 @@ bool NetAdapterImpl::step_pending() {
             begin(p);
         else if (!p.done && p.command == nb::kReceive)
             receive(p);
+        else if (!p.done && p.command == nb::kAddName)
+            settle_claim(p);
         else if (!p.done && p.command == nb::kCall && net_now_ms() >= p.deadline) {
             drop_call(p);
             finish(p, nb::kRejected);

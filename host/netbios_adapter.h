@@ -23,6 +23,7 @@ std::vector<NetAdapterImpl*>& netbios_all_adapters();
 
 constexpr size_t kMaxIncomingCalls = 16;    // calls not yet past their hello
 constexpr int64_t kHelloTimeoutMs  = 10000; // the most a caller may take to say hello
+constexpr int64_t kClaimTimeoutMs  = 5000;  // the most the listed peers may take to answer a claim
 
 class NetAdapterImpl {
   public:
@@ -36,6 +37,8 @@ class NetAdapterImpl {
     bool submit(ULONG linear, bool& wait_form);
     bool is_pending(ULONG linear) const;
     bool busy() const;
+    // True when listed peers may ask this adapter about names.
+    bool answers_peers() const { return started() && settings_.peers_given; }
     void forget(ULONG linear, ULONG size);
     NetEndpoint endpoint() const { return endpoint_; }
 
@@ -61,6 +64,14 @@ class NetAdapterImpl {
         End end            = End::kOpen;
         UBYTE end_code() const;
     };
+    // A listed peer asked whether a name may be ours.
+    struct Ask {
+        enum class Said { kWaiting, kFree, kTaken };
+        int fd         = -1;
+        bool connected = false;
+        std::vector<UBYTE> out;
+        Said said = Said::kWaiting;
+    };
     struct Pending {
         ULONG ncb = 0;
         NcbFields f{};
@@ -75,6 +86,11 @@ class NetAdapterImpl {
         bool connected = false;
         WireReader reader{WireReader::Start::kAnswer, WireKey{}};
         std::vector<UBYTE> out;
+        // An ADD NAME asking the listed peers: the name's lock in the meeting
+        // place, held meanwhile, and the peers' answers.
+        int lock_fd = -1;
+        std::vector<Ask> asks;
+        bool outranked = false; // a peer that ranks first claims the name too
     };
     struct Incoming {
         int fd           = -1;
@@ -92,6 +108,7 @@ class NetAdapterImpl {
     void receive(Pending& p);
     void complete(const Pending& p);
     bool step_pending();
+    void add_name(Pending& p, int lock_fd);
 
     void break_session(Session& s, const char* why);
     void hang_up(Session& s);
@@ -109,6 +126,13 @@ class NetAdapterImpl {
     void collect(std::vector<pollfd>& fds) const;
     void handle(const pollfd* fds, size_t count);
     void expire_incoming();
+
+    // netbios_claim.cpp: names agreed with the listed peers.
+    WireClaimant claimant() const;
+    void start_claim(Pending& p, int lock_fd);
+    void step_ask(Ask& a, short revents);
+    void settle_claim(Pending& p);
+    UBYTE answer_claim(const WireHello& hello);
 
     NetSettings settings_;
     NetRendezvous rendezvous_;

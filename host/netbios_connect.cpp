@@ -30,9 +30,16 @@ void NetAdapterImpl::call_targets(Pending& p) {
     p.targets = settings_.peers;
 }
 
+// Lets go of what a command under way holds: its connections and the lock
+// of a name it claims.
 void NetAdapterImpl::drop_call(Pending& p) {
     if (p.fd >= 0) close(p.fd);
     p.fd = -1;
+    for (Ask& a : p.asks)
+        if (a.fd >= 0) close(a.fd);
+    p.asks.clear();
+    NetRendezvous::release(p.lock_fd);
+    p.lock_fd = -1;
 }
 
 // Connects to the next adapter to ask; 14h when none is left.
@@ -132,8 +139,14 @@ void NetAdapterImpl::accept_calls() {
     }
 }
 
-// The hello of a call: a LISTEN takes it, or the caller hears why not.
+// The hello of a call: a LISTEN takes it, or the caller hears why not. A
+// claim hears its answer; either way, that connection ends.
 bool NetAdapterImpl::take_hello(Incoming& in, const WireHello& hello) {
+    if (hello.kind == kWireKindClaim) {
+        std::vector<UBYTE> answer{answer_claim(hello)};
+        net_flush(in.fd, answer);
+        return false;
+    }
     Pending* taker = nullptr;
     for (Pending& p : pending_) {
         if (!p.started || p.done || p.command != nb::kListen) continue;
@@ -205,9 +218,14 @@ void NetAdapterImpl::collect(std::vector<pollfd>& fds) const {
     for (const Session& s : sessions_)
         if (s.fd >= 0)
             fds.push_back({s.fd, static_cast<short>(POLLIN | (s.out.empty() ? 0 : POLLOUT)), 0});
-    for (const Pending& p : pending_)
+    for (const Pending& p : pending_) {
         if (p.fd >= 0)
             fds.push_back({p.fd, static_cast<short>(POLLIN | (p.connected ? 0 : POLLOUT)), 0});
+        for (const Ask& a : p.asks)
+            if (a.fd >= 0)
+                fds.push_back(
+                    {a.fd, static_cast<short>(POLLIN | (a.out.empty() ? 0 : POLLOUT)), 0});
+    }
 }
 
 // `fds` are this adapter's entries, in the order collect() gave them.
@@ -226,10 +244,18 @@ void NetAdapterImpl::handle(const pollfd* fds, size_t count) {
         if (ev & POLLOUT && !net_flush(s.fd, s.out)) break_session(s, nullptr);
         if (s.fd >= 0 && ev & (POLLIN | POLLHUP | POLLERR)) read_session(s);
     }
+    // Asks end only in their own step here (a claim settles later), so each
+    // still has the entry collect() gave it.
     for (Pending& p : pending_) {
-        if (p.fd < 0 || i >= count) continue;
-        const short ev = fds[i++].revents;
-        if (ev && !p.done) step_call(p, ev);
+        if (p.fd >= 0 && i < count) {
+            const short ev = fds[i++].revents;
+            if (ev && !p.done) step_call(p, ev);
+        }
+        for (Ask& a : p.asks) {
+            if (a.fd < 0 || i >= count) continue;
+            const short ev = fds[i++].revents;
+            if (ev) step_ask(a, ev);
+        }
     }
     if (fds[0].revents & POLLIN) accept_calls();
 }

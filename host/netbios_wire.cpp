@@ -38,6 +38,20 @@ std::vector<UBYTE> wire_hello(const WireKey& key, const WireName& called, const 
     return out;
 }
 
+std::vector<UBYTE> wire_claim(const WireKey& key, const WireName& name,
+                              const WireClaimant& claimant) {
+    std::vector<UBYTE> out(kMagic, kMagic + 4);
+    out.push_back(kWireVersion);
+    out.insert(out.end(), key.begin(), key.end());
+    out.push_back(kWireKindClaim);
+    out.insert(out.end(), name.begin(), name.end());
+    out.insert(out.end(), claimant.address.begin(), claimant.address.end());
+    out.push_back(static_cast<UBYTE>(claimant.port & 0xFF));
+    out.push_back(static_cast<UBYTE>(claimant.port >> 8));
+    out.resize(kWireHelloSize, 0);
+    return out;
+}
+
 std::vector<UBYTE> wire_frame(UBYTE type, const UBYTE* data, size_t length) {
     length = std::min(length, kWireMaxMessage);
     std::vector<UBYTE> out{type, static_cast<UBYTE>(length & 0xFF),
@@ -59,12 +73,24 @@ bool WireReader::take_hello(std::vector<Item>& items) {
     if (h[4] != kWireVersion) return fail("another version of the wire format");
     if (!same_key(h + 5, key_)) return fail("wrong key");
     const UBYTE* rest = h + 5 + kWireKeySize;
-    if (rest[0] != kWireKindCall) return fail("unknown request");
     Item item{Item::Kind::kHello, {}, 0, {}};
-    std::memcpy(item.hello.called.data(), rest + 1, kWireNameSize);
-    std::memcpy(item.hello.caller.data(), rest + 1 + kWireNameSize, kWireNameSize);
-    if (!name_ok(item.hello.called.data()) || !name_ok(item.hello.caller.data()))
-        return fail("a malformed name");
+    WireHello& hello = item.hello;
+    hello.kind       = rest[0];
+    std::memcpy(hello.called.data(), rest + 1, kWireNameSize);
+    if (!name_ok(hello.called.data())) return fail("a malformed name");
+    const UBYTE* second = rest + 1 + kWireNameSize;
+    if (hello.kind == kWireKindCall) {
+        std::memcpy(hello.caller.data(), second, kWireNameSize);
+        if (!name_ok(hello.caller.data())) return fail("a malformed name");
+    } else if (hello.kind == kWireKindClaim) {
+        std::memcpy(hello.claimant.address.data(), second, 4);
+        hello.claimant.port = static_cast<UWORD>(second[4] | second[5] << 8);
+        if (hello.claimant.port == 0 ||
+            !std::all_of(second + 6, second + kWireNameSize, [](UBYTE b) { return b == 0; }))
+            return fail("a malformed claim");
+    } else {
+        return fail("unknown request");
+    }
     items.push_back(std::move(item));
     pending_.erase(pending_.begin(), pending_.begin() + kWireHelloSize);
     stage_ = kFrames;

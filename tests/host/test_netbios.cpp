@@ -465,7 +465,8 @@ TEST_F(NetBios, OnlyListedPeersAreHeard) {
     TestNcb add = test_ncb(), listen = test_ncb(), call = test_ncb();
     ASSERT_EQ(test_issue(*a, add, nb::kAddName, "ALPHA"), nb::kOk);
     ASSERT_EQ(test_issue(*b, add, nb::kAddName, "BRAVO"), nb::kOk);
-    ASSERT_EQ(test_issue(*c, add, nb::kAddName, "CHARLIE"), nb::kOk);
+    // Nobody lists C: its claim is not heard, so not even a name is its own.
+    EXPECT_EQ(test_issue(*c, add, nb::kAddName, "CHARLIE"), nb::kNameTaken);
     EXPECT_EQ(test_issue(*a, listen, nb::kListen | nb::kNoWait, "ALPHA", "*"), nb::kPending);
     EXPECT_NE(test_issue(*c, call, nb::kCall, "CHARLIE", "ALPHA"), nb::kOk);
     EXPECT_EQ(listen.f().cmd_cplt, nb::kPending);

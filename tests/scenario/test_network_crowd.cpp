@@ -7,6 +7,7 @@
 // sync words disagree.
 #include "frontend/campaign.h"
 #include "mission/state.h"
+#include "tests/support/net_hosts.h"
 #include "tests/support/net_machines.h"
 #include "tests/support/net_test_peer.h"
 #include "tools/forge/missions.h"
@@ -49,17 +50,23 @@ struct CrowdRun {
     size_t frames_at_least;
 };
 
-void play_in_step(const CrowdRun& c) {
-    TempDir meeting("netmeet");
-    std::vector<NetMachine> machines = net_machines(c.players);
-    std::vector<std::string> scripts;
-    const std::vector<int> shots = {c.leave / 3, 2 * c.leave / 3, c.leave - 50};
-    for (int m = 0; m < c.players; ++m)
-        scripts.push_back(crowd_script(machines[size_t(m)], m, c.players, c.leave, shots));
-    play_together(machines, scripts, meeting.path().string());
+std::vector<int> crowd_shots(const CrowdRun& c) {
+    return {c.leave / 3, 2 * c.leave / 3, c.leave - 50};
+}
 
+// The first c.players machines played together to the end: each left in
+// peace, its mission pictures in agreement, its records in step with machine 0's.
+void expect_in_step(const std::vector<NetMachine>& all, const CrowdRun& c) {
+    const std::vector<int> shots                  = crowd_shots(c);
+    const std::vector<const NetMachine*> machines = [&] {
+        std::vector<const NetMachine*> v;
+        for (int m = 0; m < c.players; ++m)
+            v.push_back(&all[size_t(m)]);
+        return v;
+    }();
     std::vector<SentRecords> sent;
-    for (const NetMachine& m : machines) {
+    for (const NetMachine* mp : machines) {
+        const NetMachine& m = *mp;
         EXPECT_EQ(m.run.exit_code, 0) << m.run.out;
         EXPECT_EQ(m.run.out.find("refused"), std::string::npos) << m.run.out;
         for (size_t i = 0; i < shots.size(); ++i)
@@ -68,10 +75,10 @@ void play_in_step(const CrowdRun& c) {
     }
     // Each machine's records to machine 0 (machine 0's to machine 1): one a
     // frame, in order, for as long as both played.
-    const std::string first = read_sent(machines[0].log()).name;
+    const std::string first = read_sent(machines[0]->log()).name;
     for (size_t m = 0; m < machines.size(); ++m) {
-        const std::string to = m == 0 ? read_sent(machines[1].log()).name : first;
-        sent.push_back(read_sent(machines[m].log(), to));
+        const std::string to = m == 0 ? read_sent(machines[1]->log()).name : first;
+        sent.push_back(read_sent(machines[m]->log(), to));
         EXPECT_EQ(sent.back().player_records, c.players - 1);
     }
     for (size_t m = 1; m < sent.size(); ++m) {
@@ -83,6 +90,16 @@ void play_in_step(const CrowdRun& c) {
     EXPECT_GT(distinct_sync_words(sent[0], c.frames_at_least), c.frames_at_least / 2);
 }
 
+void play_in_step(const CrowdRun& c) {
+    TempDir meeting("netmeet");
+    std::vector<NetMachine> machines = net_machines(c.players);
+    std::vector<std::string> scripts;
+    for (int m = 0; m < c.players; ++m)
+        scripts.push_back(crowd_script(machines[size_t(m)], m, c.players, c.leave, crowd_shots(c)));
+    play_together(machines, scripts, meeting.path().string());
+    expect_in_step(machines, c);
+}
+
 TEST(NetworkCrowd, FourMachinesStayInStepOverALongMission) {
     play_in_step({4, 4200, 3000});
 }
@@ -91,6 +108,50 @@ TEST(NetworkCrowd, FourMachinesStayInStepOverALongMission) {
 // same checks.
 TEST(NetworkCrowd, EightMachinesStayInStep) {
     play_in_step({8, 1600, 400});
+}
+
+// Two hosts, 127.0.0.2 and .3, each listing the other, play in step; a third
+// on 127.0.0.4, listed by neither, tries to join them while they play: no
+// name is granted to it, it is refused and back at the main menu, and the two
+// play on to the end.
+TEST(NetworkCrowd, TwoHostsPlayInStepAndAnUnlistedThirdIsRefused) {
+    TempDir root("nethosts");
+    const std::vector<NetHost> hosts = net_hosts(root.path(), 3);
+    ASSERT_EQ(hosts.size(), 3u);
+    std::vector<NetMachine> machines = net_machines(3);
+    enum { kFirst, kSecond, kStranger };
+    const CrowdRun run{2, 3600, 1500};
+    const std::vector<size_t> peers[] = {{kSecond}, {kFirst}, {kFirst, kSecond}};
+    for (int m : {kFirst, kSecond}) {
+        NetMachine& mm = machines[size_t(m)];
+        start_machine(mm, crowd_script(mm, m, 2, run.leave, crowd_shots(run)), hosts[size_t(m)].dir,
+                      net_host_peers(hosts, size_t(m), peers[m]));
+    }
+    ASSERT_TRUE(wait_until([&] { return commands_sent(machines[kFirst].log()) >= 200; }, 600));
+    NetMachine& stranger = machines[kStranger];
+    const std::string script =
+        "250 shot " + stranger.file("menu_before.png").string() + "\n" +
+        network_road(2, stranger.shot(100, "refused.png") + stranger.shot(500, "menu.png") +
+                            key_press(600, "40")); // the main menu's F6: leave the game
+    start_machine(stranger, script, hosts[kStranger].dir,
+                  net_host_peers(hosts, kStranger, peers[kStranger]));
+    finish_machine(stranger);
+    const int played_by_then = commands_sent(machines[kFirst].log());
+    finish_machine(machines[kFirst]);
+    finish_machine(machines[kSecond]);
+
+    EXPECT_EQ(stranger.run.exit_code, 0) << stranger.run.out;
+    EXPECT_NE(stranger.run.out.find("network game refused: no player slot is free"),
+              std::string::npos)
+        << stranger.run.out;
+    EXPECT_FALSE(fs::exists(stranger.log()) && fs::file_size(stranger.log()) > 0)
+        << "it sent nothing";
+    PngRgb before, menu;
+    ASSERT_TRUE(before.read(stranger.file("menu_before.png").string()));
+    ASSERT_TRUE(menu.read(stranger.file("menu.png").string()));
+    EXPECT_EQ(menu.rgb, before.rgb) << "the main menu again";
+    expect_in_step(machines, run);
+    EXPECT_GT(commands_sent(machines[kFirst].log()), played_by_then + 300) << "they played on";
 }
 
 // One machine of three plays a mission file with another seed: every machine

@@ -68,12 +68,15 @@ inline std::string in_time_order(const std::string& script) {
     return out;
 }
 
-// Starts `m` with `script`, meeting the others in `meeting`.
-inline void start_machine(NetMachine& m, const std::string& script, const std::string& meeting) {
+// Starts `m` with `script`, meeting the others in `meeting`; `settings` are
+// more of KALV_NET's (where it listens, its peers).
+inline void start_machine(NetMachine& m, const std::string& script, const std::string& meeting,
+                          const std::string& settings = "") {
     const auto script_file = m.file("input.script");
     write_file(script_file, in_time_order(script));
     auto env = headless_env(m.world->drive_c().string(), script_file.string(), "none");
-    env.push_back("KALV_NET=dir=" + meeting + ";log=" + m.log().string());
+    env.push_back("KALV_NET=dir=" + meeting + ";log=" + m.log().string() +
+                  (settings.empty() ? "" : ";" + settings));
     m.pid = start_program(m.world->install(), "main", {std::string("/n") + kNetPrefix}, env,
                           m.file("out.txt"));
 }
