@@ -23,6 +23,9 @@ constexpr const char *kScanTitle = "39", *kScanF2 = "3c", *kScanF3 = "3d", *kSca
                      *kScanF6 = "40", *kScanEnter = "1c", *kScanEsc = "01", *kScanLevel3 = "04",
                      *kScanA = "1e";
 
+// A kill earns a network player this much.
+constexpr SLONG kKillBonus = 10000;
+
 // The road's save lies in slot 9; the times of day it is given here tell a
 // record left in mission units (a quarter) from one in screen units.
 constexpr int kRoadSlot       = 9;
@@ -64,6 +67,14 @@ void expect_same_but_clock(PlayerRecord a, PlayerRecord b, const char* what) {
     EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << what;
 }
 
+// Agents on the roster (a dead one leaves its slot empty).
+int roster_agents(const PlayerRecord& rec) {
+    int n = 0;
+    for (const AgentSlot& a : rec.agents)
+        n += a.name != kEmptyName;
+    return n;
+}
+
 void expect_screen_units(SLONG time, SLONG laid, const char* what) {
     EXPECT_GE(time, laid) << what << ": the time of day is in mission units";
     EXPECT_LT(time, laid + kScreenTicksAtMost) << what;
@@ -97,6 +108,18 @@ int lit_band_rows(const PngRgb& p) {
     int lit = 0;
     for (int y = 89; y <= 104; ++y)
         for (int x = 0; x < p.w; ++x)
+            if (p.at(x, y) != 0) {
+                ++lit;
+                break;
+            }
+    return lit;
+}
+// Picture rows outside the band that are not all black: a text reaching out
+// of the band would leave a row of it over the other text as they swap.
+int lit_rows_outside_band(const PngRgb& p) {
+    int lit = 0;
+    for (int y = 0; y < p.h; ++y)
+        for (int x = 0; (y < 89 || y > 104) && x < p.w; ++x)
             if (p.at(x, y) != 0) {
                 ++lit;
                 break;
@@ -171,6 +194,8 @@ TEST(NetworkPlay, AMachineAloneLeavesTheJoinWithEscAndIsRefused) {
     ASSERT_TRUE(menu.read(m.file("menu.png").string()));
     EXPECT_GT(lit_band_rows(join), 4) << "the join's texts";
     EXPECT_GT(lit_band_rows(refused), 4) << "the refusal's text";
+    EXPECT_EQ(lit_rows_outside_band(join), 0);
+    EXPECT_EQ(lit_rows_outside_band(refused), 0);
     EXPECT_NE(band(refused), band(join));
     EXPECT_NE(band(menu), band(refused)) << "the menu after 3 s";
 
@@ -187,10 +212,11 @@ TEST(NetworkPlay, AMachineAloneLeavesTheJoinWithEscAndIsRefused) {
     }
 }
 
-// Two machines from the menus: the second to join (slot 1) takes its
-// shotgun to the other's squad; then both leave, see the network cut scene
-// and the debriefing, ACCEPT leads to team selection, and the world map
-// gives the campaign back.
+// Two machines from the menus: the second to join (slot 1) fires its whole
+// squad's shotguns at the other's squad and kills an agent, which wins it the
+// network game; then both leave, see the network cut scene and the
+// debriefing, ACCEPT leads to team selection, and the world map gives the
+// campaign back, the network roster keeping the mission's outcome.
 TEST(NetworkPlay, AFightEndsInTheDebriefingAndTheWorldMapGivesTheCampaignBack) {
     TempDir meeting("netmeet");
     std::vector<NetMachine> machines = net_machines(2);
@@ -210,18 +236,34 @@ TEST(NetworkPlay, AFightEndsInTheDebriefingAndTheWorldMapGivesTheCampaignBack) {
         sc += key_press(t, kScanLevel3) + key_press(t + 80, kScanEnter);
         sc += mm.shot(t + 200, "join.png");
         if (m == kShooter) {
+            // Aimed at the ground in front of them, the pellets go into the
+            // ground; aimed at an agent's body they fly level and hit it. One
+            // volley of the four shotguns at the other squad's nearest agent
+            // kills it and wounds those beside it.
             t = 1500;
-            sc += left_click(t, 15, 222); // the shotgun in hand
-            for (int i = 0; i < 60; ++i)  // at the other squad, as it is thrown back
-                sc += right_held(t + 50 + 20 * i, 158, 170 + i / 3, 5);
+            sc += left_click(t, 64, 94);       // the group-mode bar: orders for all four
+            sc += left_click(t + 40, 15, 222); // the shotguns in hand
+            sc += right_held(t + 100, 158, 205, 5);
+            // The pointer off the agents and the weapons the dead drop.
+            sc += std::to_string(t + 120) + " mouse 400 100\n";
             sc += mm.shot(t + 400, "fight.png");
         }
         // The target's clock ran on while it waited for the shooter's road.
         t = m == kShooter ? 3000 : 5500;
         sc += mm.shot(t - 20, "mission.png");
-        sc += key_press(t, kScanEsc); // leaves: the others are told by command 2
-        sc += mm.shot(t + 150, "cut.png");
-        sc += left_click(t + 250, 320, 200); // the cut scene cut short
+        // Esc leaves (the others are told by command 2): the shooter, its
+        // game won, once the key is let go, and a click cuts its cut scene
+        // short; the target at once, and letting the key go ends the cut
+        // scene.
+        if (m == kShooter) {
+            sc += key_press(t, kScanEsc);
+            sc += mm.shot(t + 150, "cut.png");
+            sc += left_click(t + 250, 600, 300);
+        } else {
+            sc += std::to_string(t) + " key " + kScanEsc + " down\n";
+            sc += mm.shot(t + 60, "cut.png");
+            sc += std::to_string(t + 100) + " key " + kScanEsc + " up\n";
+        }
         sc += mm.shot(t + 600, "debrief.png");
         sc += key_press(t + 650, kScanEnter); // ACCEPT
         sc += mm.shot(t + 900, "team.png");
@@ -244,11 +286,26 @@ TEST(NetworkPlay, AFightEndsInTheDebriefingAndTheWorldMapGivesTheCampaignBack) {
         SCOPED_TRACE(m == kShooter ? "the shooter" : "the target");
         EXPECT_EQ(mm.run.exit_code, 0) << mm.run.out;
         EXPECT_EQ(mm.run.out.find("refused"), std::string::npos) << mm.run.out;
+        PngRgb cut, debrief;
+        ASSERT_TRUE(cut.read(mm.file("cut.png").string()));
+        ASSERT_TRUE(debrief.read(mm.file("debrief.png").string()));
+        EXPECT_NE(cut.rgb, debrief.rgb) << "the network cut scene before the debriefing";
         const SaveGame g = read_save(save_file(mm, 3));
         EXPECT_EQ(g.stash_state, 0) << "the world map took the campaign back";
         expect_same_but_clock(g.players[0], laid[size_t(m)].players[0], "the campaign");
         expect_screen_units(g.players[0].time_of_day, kCampaignTime, "the campaign");
     }
+    // The kill: the target's roster lost the agents that died, the
+    // shooter's none, and the shooter was paid for each.
+    const SaveGame shooter = read_save(save_file(machines[kShooter], 3));
+    const SaveGame target  = read_save(save_file(machines[kTarget], 3));
+    const int killed = roster_agents(laid[kTarget].players[8]) - roster_agents(target.players[8]);
+    EXPECT_GE(killed, 1);
+    EXPECT_LT(killed, 4) << "the target lost its squad, not an agent";
+    EXPECT_EQ(roster_agents(shooter.players[8]), roster_agents(laid[kShooter].players[8]));
+    const SLONG shooter_cash = shooter.players[8].cash, target_cash = target.players[8].cash;
+    EXPECT_EQ(shooter_cash, laid[kShooter].players[8].cash + kKillBonus * killed);
+    EXPECT_EQ(target_cash, +laid[kTarget].players[8].cash);
     const SentRecords a = read_sent(machines[kShooter].log());
     const SentRecords b = read_sent(machines[kTarget].log());
     size_t frames       = 0;

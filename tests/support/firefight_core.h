@@ -34,7 +34,7 @@ struct FirefightCast {
     uint32_t place_seed;    // the dice that lay the people out
     uint32_t order_seed;    // the dice that give the squads their orders
     UBYTE squad_arms[4][2]; // by agent slot in a squad, the first is wielded
-    UBYTE police_arm;       // guards carry shotguns
+    UBYTE police_arm;       // the police's weapon; guards carry shotguns
     bool mixed_armour;      // chest armour 1..3 by slot, else 1 for all
     bool wanderers;         // one civilian in eight wanders
 };
@@ -100,15 +100,6 @@ class FirefightCore {
     virtual void events() {}
     virtual bool own_order(int /*p*/) { return false; }
 
-    static void give(PersonRecord& p, UBYTE kind) {
-        ItemRecord* i = alloc_item(p.x, p.y, p.z);
-        if (i == nullptr) return;
-        i->state  = kind;
-        i->health = max_ammo[kind];
-        i->anim   = kNoAnim;
-        add_carried_item(i, &p);
-    }
-
     UWORD random_target() {
         for (int tries = 0; tries < 8; ++tries) {
             const PersonRecord& t = mission_state.people[dice_.roll(kPeopleCount)];
@@ -128,6 +119,15 @@ class FirefightCore {
 
   private:
     static bool squad_slot(int n) { return n < 8 * kSquads && n % 8 < 4; }
+
+    static void give(PersonRecord& p, UBYTE kind) {
+        ItemRecord* i = alloc_item(p.x, p.y, p.z);
+        if (i == nullptr) return;
+        i->state  = kind;
+        i->health = max_ammo[kind];
+        i->anim   = kNoAnim;
+        add_carried_item(i, &p);
+    }
 
     std::pair<SWORD, SWORD> open_spot(Dice& d) const {
         for (;;) {

@@ -10,7 +10,9 @@ namespace {
 TEST(ForgedFonts, EveryGlyphFitsItsFontsLineStep) {
     const SpriteFile front = forge_front_sprites();
     ASSERT_EQ(front.table.size(), size_t(6 * (kFrontFigureFirst + kFrontFigurePictures)));
-    // Font number (first sprite 84 + 137 k) and the line step of its texts.
+    // Font number (first sprite 84 + 137 k) and the line step of its texts;
+    // the leaving texts stand on y 190 + 12 in the join's band, whose top is
+    // y 178.
     struct Case {
         int font;
         int step; // logical units
@@ -20,6 +22,7 @@ TEST(ForgedFonts, EveryGlyphFitsItsFontsLineStep) {
         {0, 12, "information panels"}, {1, 12, "list rows"},
         {2, 16, "paragraphs, fields"}, {3, 16, "buttons"},
         {4, 34, "main menu, lit"},     {5, 34, "main menu"},
+        {6, 24, "leaving texts"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.used_for);

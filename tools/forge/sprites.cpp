@@ -176,6 +176,10 @@ Picture front_picture(int n, Install edition) {
 // paragraphs and buttons 16, so the medium fonts are 7 with their shadow;
 // the main menu's rows 34, so the large fonts are 17 with theirs and narrow
 // enough that the longest entry (20 letters) stays inside the menu's panel.
+// The leaving texts stand on row 100 inside the join's blinking band, whose
+// top is row 89: their font, full letters a row each, is no higher than the
+// band and has no shadow (the texts are drawn on black), so that no row of
+// one text stays on screen over the other as the band swaps.
 // A compact letter is one accent row over five of the letter's seven; a full
 // one keeps all seven under its accent row.
 struct FontStyle {
@@ -191,7 +195,7 @@ constexpr FontStyle kFontStyles[kFrontFonts] = {
     {true, 5, 1, kCyan, kDarkGrey},
     {false, 8, 2, kFrontYellow, kBlack},
     {false, 8, 2, kGreen, kBlack},
-    {false, 8, 2, kWhite, kBlack},
+    {false, 6, 1, kWhite, -1},
     {false, 10, 2, 255, kFrontOrange},
 };
 
