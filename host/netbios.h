@@ -15,7 +15,8 @@
 //   "off"     no NetBIOS at all;
 //   else      ";"-separated settings: listen=ADDR:PORT (where this adapter
 //             listens and where its connections leave from), peer=HOST:PORT
-//             (repeatable: then only those hosts, by address), dir=PATH (the
+//             (repeatable: then only those hosts, by address, with whom
+//             names are agreed too), dir=PATH (the
 //             meeting directory, absolute), log=PATH (a flushed line per
 //             message sent: "SEND <name> <remote name> <length> <hex>").
 // A bad value gives one line on stderr and no NetBIOS.

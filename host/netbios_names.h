@@ -4,8 +4,9 @@
 // small file per name that is or was registered.
 //
 // A name is held by holding an exclusive lock on its file, so that of any
-// number of simultaneous claims exactly one wins and a process that dies lets
-// go of its names at once. The file holds the holder's address and port. File
+// number of simultaneous claims on this machine exactly one wins and a process
+// that dies lets go of its names at once (with peers, netbios_claim.cpp then
+// asks the other hosts). The file holds the holder's address and port. File
 // names are the hex spelling of the 16 name bytes: a name never becomes a path
 // as it stands.
 #pragma once

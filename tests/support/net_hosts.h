@@ -25,21 +25,24 @@ struct NetHost {
     std::string endpoint() const { return address + ":" + std::to_string(port); }
 };
 
-// A port that nothing uses on `address` now: bound, read and let go. Some
-// other program could take it before the test does; on a test machine that is
-// rare enough.
+// A port that nothing listens on at `address` now, below the range the
+// system hands out to outgoing connections (which the other tests' adapters
+// make all the time): bound, checked and let go. Another program could take
+// it before the test does; on a test machine that is rare enough.
 inline uint16_t net_free_port(const std::string& address) {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    inet_pton(AF_INET, address.c_str(), &sa.sin_addr);
-    socklen_t len = sizeof sa;
-    uint16_t port = 0;
-    if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0 &&
-        getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len) == 0)
-        port = ntohs(sa.sin_port);
-    if (fd >= 0) close(fd);
-    return port;
+    static unsigned next = 20000 + unsigned(getpid()) % 10000;
+    for (int tries = 0; tries < 200; ++tries) {
+        const uint16_t port = uint16_t(20000 + next++ % 12000);
+        const int fd        = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in sa{};
+        sa.sin_family = AF_INET;
+        sa.sin_port   = htons(port);
+        inet_pton(AF_INET, address.c_str(), &sa.sin_addr);
+        const bool free = fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0;
+        if (fd >= 0) close(fd);
+        if (free) return port;
+    }
+    return 0;
 }
 
 // The key every host's directory holds.
