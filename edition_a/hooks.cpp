@@ -7,6 +7,7 @@
 #include "mission/command.h"
 #include "mission/mission_files.h"
 #include "mission/state.h"
+#include "mission/statistics.h"
 #include "network/session.h"
 
 namespace {
@@ -28,6 +29,17 @@ void draw_ember_unused(EffectRecord*) {
     random_number(255);
 }
 
+// A running network mission is paced by its lockstep exchange, which waits
+// for the other machines. Once every other machine has left nothing waits,
+// and the frames would race through the mission's clock: the last machine's
+// frames are then paced as single play's.
+UBYTE exchange_paces() {
+    if (!network_game || (mission_flags & kMissionRunning) == 0) return 0;
+    for (int slot = 0; slot < kNetMaxPlayers; ++slot)
+        if (slot != net_local_player && net_is_connected(slot)) return 1;
+    return 0;
+}
+
 } // namespace
 
 const EditionHooks edition_hooks = {
@@ -36,5 +48,6 @@ const EditionHooks edition_hooks = {
     .run_commands            = run_commands,
     .world_moves_every_frame = false,
     .network_offered         = net_is_available,
+    .exchange_paces          = exchange_paces,
     .explosion_ember         = draw_ember_unused,
 };

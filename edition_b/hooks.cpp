@@ -29,5 +29,6 @@ const EditionHooks edition_hooks = {
     .run_commands            = run_commands,
     .world_moves_every_frame = true,
     .network_offered         = no_network_game,
+    .exchange_paces          = no_network_game,
     .explosion_ember         = throw_rising_fire,
 };

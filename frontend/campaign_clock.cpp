@@ -12,6 +12,7 @@
 #include "library/input.h"
 #include "library/music.h"
 #include "library/sound.h"
+#include "mission/edition.h"
 #include "mission/statistics.h"
 
 #include "host/machine.h"
@@ -54,9 +55,10 @@ void read_function_keys() {
 }
 
 void pace_frame() {
-    // Only a running network mission has the exchange to pace it: the screens
-    // that follow MULTIPLAYER GAME keep the pace, or their clock races.
-    if (network_game && (mission_flags & kMissionRunning)) return;
+    // Only a running network mission with another machine still in it has the
+    // exchange to pace it: the screens that follow MULTIPLAYER GAME, and the
+    // last machine left in a mission, keep the pace, or their clock races.
+    if (edition_hooks.exchange_paces()) return;
     // Composing a frame takes no time on this machine's clock, and a screen's
     // retrace wait may end inside the tick it began in: a frame spans at least
     // one tick, so that no frame goes unpaced and the clock runs at its pace.

@@ -18,6 +18,7 @@ struct EditionHooks {
     void (*run_commands)();       // the frame's orders: players 0..7, computer players
     bool world_moves_every_frame; // else only while the mission runs
     UBYTE (*network_offered)();   // 1 when the menu may offer a network game
+    UBYTE (*exchange_paces)();    // 1 while the lockstep exchange paces the frames
     // One pair of draws of an explosion's later frames: edition A throws the
     // numbers away, edition B throws up a rising fire with them.
     void (*explosion_ember)(EffectRecord* explosion);

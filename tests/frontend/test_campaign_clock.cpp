@@ -5,6 +5,7 @@
 #include "library/music.h"
 #include "library/sound.h"
 #include "tests/frontend/campaign_fixture.h"
+#include "tests/support/peer_in_game.h"
 
 #include "host/dpmi.h"
 #include "host/machine.h"
@@ -151,10 +152,9 @@ TEST_F(Clock, FunctionKeysActOncePerPressAndStayForTheScreen) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "F" << c.key + 1 << " at pace " << c.pace);
         effects_on = music_on = scanner_switch = 1;
-        network_game                           = 1; // a network mission: no pacing wait here
-        mission_flags                          = kMissionRunning;
-        frame_pace                             = c.pace;
-        KeyOn[kKeyF1 + c.key]                  = 1;
+        const PeerInGame peer; // a network mission: no pacing wait here
+        frame_pace            = c.pace;
+        KeyOn[kKeyF1 + c.key] = 1;
         for (int frame = 0; frame < 3; ++frame) // held for three frames
             clock_frame(kScreenDayTicks);
         EXPECT_EQ(KeyOn[kKeyF1 + c.key], 1); // the screen still sees it
@@ -165,7 +165,6 @@ TEST_F(Clock, FunctionKeysActOncePerPressAndStayForTheScreen) {
         EXPECT_EQ(+music_on, +c.music);
         EXPECT_EQ(+scanner_switch, +c.scanner);
     }
-    mission_flags = 0;
 }
 
 class Pacing : public Clock {
@@ -212,15 +211,20 @@ TEST_F(Pacing, ASinglePlayerFrameLastsATickAndThePaceFromThreeUp) {
         EXPECT_EQ(waited(c.start), c.ticks);
     }
     // A network mission is paced by its exchange: no wait, and the count
-    // stays. The screens around it have no exchange and keep the pace.
-    frame_pace    = 7;
-    network_game  = 1;
-    mission_flags = kMissionRunning;
-    frame_ticks   = 1;
-    tick_campaign_clock(kScreenDayTicks);
-    EXPECT_EQ(frame_ticks, 1);
-    mission_flags = 0;
-    EXPECT_EQ(waited(1), 6u);
+    // stays. The screens around it have no exchange and keep the pace, and
+    // so does the last machine left in the mission, or its clock races.
+    frame_pace = 7;
+    {
+        const PeerInGame peer;
+        frame_ticks = 1;
+        tick_campaign_clock(kScreenDayTicks);
+        EXPECT_EQ(frame_ticks, 1);
+        net_slot_states[1] = kSlotNothing; // the other machine left
+        EXPECT_EQ(waited(1), 6u);
+        net_slot_states[1] = kSlotConnected;
+        mission_flags      = 0;
+        EXPECT_EQ(waited(1), 6u);
+    }
 }
 
 } // namespace

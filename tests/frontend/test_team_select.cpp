@@ -13,6 +13,7 @@
 #include "mission/item.h"
 #include "mission/state.h"
 #include "mission/statistics.h"
+#include "tests/support/peer_in_game.h"
 
 #include <gtest/gtest.h>
 
@@ -356,9 +357,8 @@ TEST_F(TeamSelect, FunctionKeysActHereAndOnTheClockOncePerPress) {
         {0x3D, kTabMods, 0, 1, 1, 6},
         {0x3E, kTabEquip, 0, 1, 1, 8},
     };
-    network_game  = 1; // a running network mission: the clock then does not wait for the timer
-    mission_flags = kMissionRunning;
-    auto frame    = [&] {
+    const PeerInGame peer; // a running network mission: the clock then does not wait for the timer
+    auto frame = [&] {
         frame_ticks = 1;
         tick_campaign_clock(kScreenDayTicks);
         team_select_input(s);
@@ -383,10 +383,8 @@ TEST_F(TeamSelect, FunctionKeysActHereAndOnTheClockOncePerPress) {
         EXPECT_EQ(+music_on, c.music);
         EXPECT_EQ(frame_pace, c.pace);
     }
-    network_game = 0;
     effects_on = music_on = 1;
     frame_pace            = kMissionFramePace;
-    mission_flags         = 0;
 }
 
 TEST_F(TeamSelect, ANetworkGameSwapsInItsOwnRosterAndResearchOnce) {

@@ -100,8 +100,10 @@ void play_in_step(const CrowdRun& c) {
     expect_in_step(machines, c);
 }
 
+// The frames a tick depend on how busy the machine is (the exchange paces
+// them): the mission lasts long enough for 3,000 of them on a loaded one.
 TEST(NetworkCrowd, FourMachinesStayInStepOverALongMission) {
-    play_in_step({4, 4200, 3000});
+    play_in_step({4, 6300, 3000});
 }
 
 // Eight sanitized programs on a shared machine are slow: fewer frames, the
