@@ -11,23 +11,12 @@ constexpr UBYTE kRisingFireStart = 41;
 } // namespace
 
 EffectRecord* spawn_puff(SWORD x, SWORD y, SWORD z, UWORD owner) {
-    for (int i = 0; i < kRisingFireSlots; ++i) {
-        EffectRecord& slot = mission_state.effects[i];
-        if (slot.type != THING_FREE) continue;
-        slot.x      = x;
-        slot.y      = y;
-        slot.z      = z;
-        slot.type   = THING_EFFECT;
-        slot.flags  = 0;
-        slot.flags2 = 0;
-        slot.frame  = 0;
-        slot.anim   = kNoAnim;
-        link_thing(reinterpret_cast<Thing*>(&slot), UWORD(x), UWORD(y), UWORD(z));
-        slot.state = kRisingFireStart;
-        slot.owner = owner;
-        return &slot;
-    }
-    return nullptr;
+    // Rising fires are made only in the first effect slots.
+    EffectRecord* fire = alloc_effect(x, y, z, kRisingFireSlots);
+    if (fire == nullptr) return nullptr;
+    fire->state = kRisingFireStart;
+    fire->owner = owner;
+    return fire;
 }
 
 void throw_rising_fire(EffectRecord* e) {

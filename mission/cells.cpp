@@ -98,8 +98,9 @@ void free_thing(Thing* thing) {
     thing->type = THING_FREE;
 }
 
-EffectRecord* alloc_effect(SWORD x, SWORD y, SWORD z) {
-    for (EffectRecord& slot : mission_state.effects) {
+EffectRecord* alloc_effect(SWORD x, SWORD y, SWORD z, int slots) {
+    for (int i = 0; i < slots; ++i) {
+        EffectRecord& slot = mission_state.effects[i];
         if (slot.type != THING_FREE) continue;
         slot.x      = x;
         slot.y      = y;

@@ -135,7 +135,8 @@ Thing* link_thing(Thing* thing, UWORD x, UWORD y, UWORD z);
 Thing* move_thing(Thing* thing, SWORD x, SWORD y, SWORD z);
 void unlink_thing(Thing* thing);
 void free_thing(Thing* thing);
-EffectRecord* alloc_effect(SWORD x, SWORD y, SWORD z);
+// `slots`: how many of the first effect slots may be taken.
+EffectRecord* alloc_effect(SWORD x, SWORD y, SWORD z, int slots = kEffectCount);
 ItemRecord* alloc_item(SWORD x, SWORD y, SWORD z);
 void set_end_pointers();
 void clear_mission_state();

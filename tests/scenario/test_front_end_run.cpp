@@ -12,15 +12,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Pixels of a box of two pictures of one size that differ.
-int differing(const PngRgb& a, const PngRgb& b, int x0, int y0, int x1, int y1) {
-    int n = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x)
-            n += a.at(x, y) != b.at(x, y);
-    return n;
-}
-
 TEST(FrontEndRun, TheMenuSpeaksTheLanguageOfCAndStaysInsideItsPanel) {
     // The title ends with a key at 100; the menu is up well before 290.
     WorldCopy world{"menu"};

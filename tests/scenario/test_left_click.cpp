@@ -25,15 +25,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Pixels of the box that differ between two pictures of the same size.
-int differing(const PngRgb& a, const PngRgb& b, int x0, int y0, int x1, int y1) {
-    int n = 0;
-    for (int y = std::max(y0, 0); y < std::min(y1, a.h); ++y)
-        for (int x = std::max(x0, 0); x < std::min(x1, a.w); ++x)
-            n += a.at(x, y) != b.at(x, y);
-    return n;
-}
-
 // The logical 640 x 400 screen lies at rows 40..439 of a shot.
 constexpr int kShotTop = 40;
 

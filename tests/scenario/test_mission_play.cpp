@@ -343,12 +343,8 @@ TEST_F(MissionPlay, EnemyAgentsNearTheSelectedAgentOnlyMakeTheMusicTense) {
 
 // Pixels that differ between two shots inside a box of the logical screen
 // (which lies at rows 40..439 of a shot).
-int differing(const PngRgb& a, const PngRgb& b, int x0, int y0, int x1, int y1) {
-    int n = 0;
-    for (int y = y0 + 40; y < y1 + 40; ++y)
-        for (int x = x0; x < x1; ++x)
-            n += a.at(x, y) != b.at(x, y);
-    return n;
+int differing_on_screen(const PngRgb& a, const PngRgb& b, int x0, int y0, int x1, int y1) {
+    return differing(a, b, x0, y0 + 40, x1, y1 + 40);
 }
 
 TEST_F(MissionPlay, AScannerClickWalksTheSelectedAgentAndOnlyItsPanelFigureMoves) {
@@ -384,8 +380,8 @@ TEST_F(MissionPlay, AScannerClickWalksTheSelectedAgentAndOnlyItsPanelFigureMoves
     int moved[4] = {};
     for (int i = 1; i < 4; ++i)
         for (int p = 0; p < 4; ++p)
-            moved[p] += differing(shots[0], shots[i], panel_x[p], panel_y[p], panel_x[p] + 64,
-                                  panel_y[p] + 90);
+            moved[p] += differing_on_screen(shots[0], shots[i], panel_x[p], panel_y[p],
+                                            panel_x[p] + 64, panel_y[p] + 90);
     EXPECT_GT(moved[0], 0) << "the walking agent's figure animates";
     EXPECT_EQ(moved[1] + moved[2] + moved[3], 0) << "the idle agents' figures stand still";
 }

@@ -97,15 +97,6 @@ std::vector<char> file_bytes(const fs::path& file) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-// Pixels of a box of two pictures of one size that differ.
-int differing(const PngRgb& a, const PngRgb& b, int x0, int y0, int x1, int y1) {
-    int n = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x)
-            n += a.at(x, y) != b.at(x, y);
-    return n;
-}
-
 // The briefing's text box with its page arrows, in pixels of the 320 x 200
 // picture (the cash and the prices beside it change with every payment).
 constexpr int kTextX0 = 10, kTextY0 = 43, kTextX1 = 249, kTextY1 = 171;

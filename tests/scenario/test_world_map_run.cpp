@@ -101,15 +101,6 @@ std::string press(int t, const char* scan) {
            scan + " up\n";
 }
 
-// Pixels of a box of two pictures that differ.
-int differing(const PngRgb& a, const PngRgb& b, int x0, int y0, int x1, int y1) {
-    int n = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x)
-            n += a.at(x, y) != b.at(x, y);
-    return n;
-}
-
 TEST(WorldMapRun, RegionsTaxesAndTenDaysOfUnrestUpToTheRevolt) {
     WorldCopy world{"worldmap"};
     ASSERT_EQ(world.make(), "");

@@ -3,6 +3,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -28,3 +29,13 @@ struct PngRgb {
         return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
     }
 };
+
+// Pixels of the box that differ between two pictures of the same size; what
+// lies outside the pictures counts for nothing.
+inline int differing(const PngRgb& a, const PngRgb& b, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = std::max(y0, 0); y < std::min(y1, a.h); ++y)
+        for (int x = std::max(x0, 0); x < std::min(x1, a.w); ++x)
+            n += a.at(x, y) != b.at(x, y);
+    return n;
+}
