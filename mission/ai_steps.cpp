@@ -7,6 +7,7 @@
 
 #include "mission/command_detail.h"
 #include "mission/items_carried.h"
+#include "mission/mission_files.h"
 #include "mission/person_driver.h"
 #include "mission/person_threats.h"
 
@@ -45,16 +46,23 @@ bool command_complete(const AiStep& s, const PersonRecord* a) {
     }
 }
 
+// A target that died is cleared by go_after_target on the think after, which
+// also holsters the weapon and lowers the levels; only then does a step
+// that pursued it end, so the agent never goes on with its gun drawn.
+// A persuasion whose target died ends there as well: waiting on for a
+// cleared target to be won over would hold the agent on the step for good.
+bool persuaded_or_cleared(const AiController& c) {
+    const PersonRecord* t = ai_person(c.target_thing);
+    return c.target_thing == 0 || (live(t) && t->leader == handle_of(c.person));
+}
+
 // Kind 4: whether the objective in hand is met from this agent's side.
 bool objective_met(const AiController& c) {
     const Objective& o    = mission_state.objectives[c.index];
     const PersonRecord* a = c.person;
     switch (o.kind) {
-    case OBJECTIVE_PERSUADE: {
-        const PersonRecord* t = ai_person(c.target_thing);
-        return !live(t) || t->leader == handle_of(a);
-    }
-    case OBJECTIVE_ASSASSINATE: return !live(ai_person(c.target_thing));
+    case OBJECTIVE_PERSUADE: return persuaded_or_cleared(c);
+    case OBJECTIVE_ASSASSINATE: return c.target_thing == 0;
     case OBJECTIVE_TAKE_WEAPON: {
         const ItemRecord* item = ai_item(c.target_thing);
         return item == nullptr || item->carrier == handle_of(a);
@@ -77,9 +85,15 @@ bool objectives_complete(AiController& c) {
     return true;
 }
 
+// Any live person in the hunted player's own eight slots keeps the hunt on,
+// wherever its squad starts among them.
 bool hunted_player_gone(const AiStep& s) {
-    for (int i = 0; i < 8; ++i)
-        if (live(ai_squad_slot(s.args[0] & 0xFF, i))) return false;
+    const int q = s.args[0] & 0xFF;
+    if (q >= kAiPlayers) return true;
+    for (int n = 8 * q; n < 8 * q + 8; ++n) {
+        const PersonRecord* m = person_by_number(n);
+        if (m != nullptr && m->type == THING_PERSON && live(m)) return false;
+    }
     return true;
 }
 
@@ -230,18 +244,14 @@ UBYTE step_complete(int s, AiController& c, int k, int p, AiRecord& rec) {
     case STEP_OBJECTIVES: complete = objectives_complete(c); break;
     case STEP_SELF_DESTRUCT: complete = false; break;
     case STEP_WAIT: complete = c.index == 0; break;
-    case STEP_ATTACK_THING: complete = !live(ai_person(c.target_thing)); break;
-    case STEP_PERSUADE_THING: {
-        const PersonRecord* t = ai_person(c.target_thing);
-        if (live(t) && t->leader == handle_of(a)) {
+    case STEP_ATTACK_THING: complete = c.target_thing == 0; break;
+    case STEP_PERSUADE_THING:
+        if (c.target_thing != 0 && persuaded_or_cleared(c)) { // won over
             c.target_thing = 0;
             ai_order(rec, p, CMD_HOLSTER);
-            complete = true;
-        } else {
-            complete = !live(t);
         }
+        complete = c.target_thing == 0;
         break;
-    }
     case STEP_DESTROY_VEHICLE: complete = destroyed(ai_vehicle(c.target_thing)); break;
     default:
         complete = true;

@@ -284,6 +284,69 @@ TEST_F(AiControl, AHuntFindsTheWeakestFollowsItAndShootsWhenInReach) {
     EXPECT_TRUE(step(1).flags & kStepDone);
 }
 
+// A step that pursues a person runs once more after its target died: that
+// run clears the target, puts the weapon away and lowers the levels, and
+// only then does the step end.
+TEST_F(AiControl, AStepWhoseTargetDiedPutsTheWeaponAwayBeforeItEnds) {
+    struct Case {
+        const char* what;
+        UBYTE kind;
+        UBYTE objective; // for the objectives step
+    } const cases[] = {
+        {"attack", STEP_ATTACK_THING, OBJECTIVE_NONE},
+        {"persuade", STEP_PERSUADE_THING, OBJECTIVE_NONE},
+        {"kill objective", STEP_OBJECTIVES, OBJECTIVE_ASSASSINATE},
+        {"persuade objective", STEP_OBJECTIVES, OBJECTIVE_PERSUADE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fresh();
+        PersonRecord* victim = person(70, kClassCivilian, centre(30), centre(10));
+        AiController& ctl    = rival(kRival, 0, centre(10), centre(10));
+        PersonRecord* a      = ctl.person;
+        put_step(1, c.kind, handle_of(victim));
+        Objective* o = mission_state.objectives;
+        o[0]         = {0, c.objective, handle_of(victim), 0, 0, 0};
+        think(ctl, 0); // choose
+        think(ctl, 0); // start: follow the victim
+        ASSERT_EQ(ctl.target_thing, handle_of(victim));
+        // As the last shot left it: gun drawn, heart up.
+        a->weapon      = a->first_item;
+        a->heart.level = 255;
+        victim->flags16 |= kPersonDead;
+        think(ctl, 0);
+        EXPECT_EQ(a->weapon, 0);
+        EXPECT_EQ(a->heart.level, 127);
+        EXPECT_EQ(a->brain.level, 127);
+        EXPECT_EQ(a->eyes.level, 127);
+        EXPECT_EQ(ctl.target_thing, 0);
+        EXPECT_EQ(ctl.step, kNoStep); // and the chain has ended
+        EXPECT_TRUE(step(1).flags & kStepDone);
+    }
+}
+
+// Every one of the hunted player's eight slots counts, also those before the
+// first person of its squad.
+TEST_F(AiControl, AHuntEndsOnlyWhenNoneOfThePlayersEightSlotsHoldsALivePerson) {
+    struct Case {
+        int live_slot; // -1: none
+        bool complete;
+    } const cases[] = {{-1, true}, {0, false}, {1, false}, {2, false}, {7, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.live_slot);
+        fresh();
+        for (int i = 0; i < 8; ++i) {
+            PersonRecord* m = person(8 * 2 + i, kClassAgent, centre(40 + i), centre(40));
+            if (i != c.live_slot) m->flags16 |= kPersonDead;
+        }
+        players[2].first_person = 8 * 2 + 2; // the squad starts at the third slot
+        AiController& ctl       = rival(kRival, 0, centre(10), centre(10));
+        put_step(1, STEP_HUNT_PLAYER, 2);
+        step(1).next = 2;
+        EXPECT_EQ(step_complete(1, ctl, 0, kRival, ai_record(kRival)), c.complete ? 1 : 0);
+    }
+}
+
 TEST_F(AiControl, AVehicleIsFollowedThenShotAtWhenTheLineReachesIt) {
     VehicleRecord* car = vehicle(2, centre(30), centre(10));
     AiController& ctl  = rival(kRival, 0, centre(10), centre(10));

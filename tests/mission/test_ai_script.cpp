@@ -210,12 +210,21 @@ TEST_F(AiScript, EachKindOfStepEndsOnItsOwnCondition) {
         {"attack, target cleared",
          [](AiController&, PersonRecord*, VehicleRecord*) { put_step(1, STEP_ATTACK_THING, 0); },
          true},
+        // A dead target, or a handle of no person, is cleared by the step's
+        // next run, which puts the weapon away first.
+        {"attack a dead person",
+         [](AiController& c, PersonRecord* v, VehicleRecord*) {
+             put_step(1, STEP_ATTACK_THING, handle_of(v));
+             c.target_thing = handle_of(v);
+             v->flags16 |= kPersonDead;
+         },
+         false},
         {"attack a handle that is a vehicle",
          [](AiController& c, PersonRecord*, VehicleRecord* v) {
              put_step(1, STEP_ATTACK_THING, handle_of(v));
              c.target_thing = handle_of(v);
          },
-         true},
+         false},
         {"persuade, won over",
          [](AiController& c, PersonRecord* v, VehicleRecord*) {
              put_step(1, STEP_PERSUADE_THING, handle_of(v));
@@ -229,6 +238,9 @@ TEST_F(AiScript, EachKindOfStepEndsOnItsOwnCondition) {
              c.target_thing = handle_of(v);
              v->type        = THING_FREE;
          },
+         false},
+        {"persuade, target cleared",
+         [](AiController&, PersonRecord*, VehicleRecord*) { put_step(1, STEP_PERSUADE_THING, 0); },
          true},
         {"persuade, not yet",
          [](AiController& c, PersonRecord* v, VehicleRecord*) {
@@ -291,7 +303,10 @@ TEST_F(AiScript, ObjectivesGoOneByOneAndNoneLeftEndsTheStep) {
     EXPECT_EQ(ctl.target_thing, handle_of(victim));
     EXPECT_EQ(step_complete(1, ctl, 0, kRival, ai_record(kRival)), 0);
     victim->flags2 |= kThingDead;
-    // Met, and objective 2 follows: not complete, the next is chosen.
+    // The run after the death clears the target: met, and objective 2
+    // follows: not complete, the next is chosen.
+    run_step(ai_record(kRival), 1, kRival, 0, ctl);
+    EXPECT_EQ(ctl.target_thing, 0);
     EXPECT_EQ(step_complete(1, ctl, 0, kRival, ai_record(kRival)), 0);
     EXPECT_EQ(ctl.index, 1); // objective 1 is still open in the block
     o[1].done = 1;
