@@ -78,8 +78,11 @@ const char* check_things() {
              !names_ok(v.attacker, Names::AnyThing)))
             return "a vehicle names a thing outside the thing arrays";
     for (const ItemRecord& i : m.items) {
-        if (i.type != THING_ITEM) continue;
-        if (i.state >= kWeaponKinds) return "an item of an unknown weapon kind";
+        // The item update runs the slots of types 128..255 too: their
+        // handles reach the effects as owners.
+        if (i.type != THING_ITEM && SBYTE(i.type) >= 0) continue;
+        if (i.type == THING_ITEM && i.state >= kWeaponKinds)
+            return "an item of an unknown weapon kind";
         if (!names_ok(i.next_item, Names::Item) || !names_ok(i.prev_item, Names::PersonOrItem) ||
             !names_ok(i.carrier, Names::Person) || !names_ok(i.attacker, Names::AnyThing))
             return "an item names a thing outside the thing arrays";

@@ -260,6 +260,15 @@ void update_item(ItemRecord* i) {
     choose_thing_anim(reinterpret_cast<Thing*>(i), item_ground_anim(weapon_kind(i)));
 }
 
+// Every slot in use, the odd types 128..255 with the items. Types 6..127
+// are passed over although they are not 0: the allocator takes them as free
+// and clears them without unlinking, so an update that moved one with a
+// carrier would link a free slot into a cell list and leave the list broken
+// when the slot is taken.
+bool item_slot_in_use(const ItemRecord& i) {
+    return i.type == THING_ITEM || SBYTE(i.type) < 0;
+}
+
 } // namespace
 
 UWORD item_ground_anim(UBYTE kind) {
@@ -273,7 +282,7 @@ UWORD item_ground_anim(UBYTE kind) {
 
 void update_items() {
     for (ItemRecord& i : mission_state.items)
-        if (i.type == THING_ITEM) update_item(&i);
+        if (item_slot_in_use(i)) update_item(&i);
 }
 
 EffectRecord* spawn_projectile(SWORD x, SWORD y, SWORD z, UBYTE angle, UBYTE pitch, UBYTE steps,

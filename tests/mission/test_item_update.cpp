@@ -171,6 +171,24 @@ TEST_F(ItemUpdate, ALyingTimeBombGoesOffInItsTwoHundredthFrameOrWhenHit) {
     EXPECT_EQ(held->hits, 0);
 }
 
+// Every slot in use is updated, the odd types 128..255 with the items; the
+// types 6..127 count as free and are left alone.
+TEST_F(ItemUpdate, EverySlotInUseIsUpdatedWhateverItsType) {
+    struct Case {
+        UBYTE type;
+        bool updated;
+    } const cases[] = {{THING_ITEM, true}, {128, true}, {200, true}, {255, true},
+                       {6, false},         {7, false},  {127, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.type));
+        SetUp();
+        ItemRecord* bomb = item(WEAPON_TIME_BOMB, centre(20), centre(20), 50);
+        bomb->type       = c.type;
+        update_items();
+        EXPECT_EQ(bomb->health, c.updated ? 49 : 50);
+    }
+}
+
 TEST_F(ItemUpdate, AFullEffectTableTakesNoShotsButTheGunStillFires) {
     for (EffectRecord& e : mission_state.effects) {
         e.type  = THING_EFFECT;

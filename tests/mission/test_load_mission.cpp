@@ -261,6 +261,12 @@ TEST_F(LoadMission, DamagedGameImagesAreRefused) {
                      break;
                  }
          }},
+        {"an item slot of type 200 naming a carrier outside the things",
+         [](Bytes& b) {
+             ItemRecord& i = reinterpret_cast<MissionState*>(b.data())->items[kItemCount - 1];
+             i.type        = 200;
+             i.carrier     = 0xFFF0;
+         }},
         {"too many computer players",
          [](Bytes& b) { reinterpret_cast<MissionState*>(b.data())->ai_settings.player_count = 9; }},
         {"a map number past two digits",
