@@ -40,13 +40,16 @@ bool has_rounds(const PersonRecord* a) {
 }
 
 // Followers of a human player's agent fire where it fires, whether or not
-// the agent sits in a vehicle.
+// the agent sits in a vehicle. A dead follower keeps its leader in this
+// edition (and a drowned one its items) but fires no more: the shot would
+// put it back on its feet, unseen, to follow the squad.
 void followers_fire_on_foot_or_not(const PersonRecord* a, SWORD x, SWORD y, SWORD z) {
     if ((a->extra & kAgentClassBits) != kClassAgent) return;
     const UWORD self  = handle_of(a);
     PersonRecord* end = people_end != nullptr ? people_end : mission_state.people + kPeopleCount;
     for (PersonRecord* q = mission_state.people; q < end; ++q)
-        if (q->type == THING_PERSON && q->leader == self) fire_at_point(q, x, y, z);
+        if (q->type == THING_PERSON && q->leader == self && !person_dead(q))
+            fire_at_point(q, x, y, z);
 }
 
 void use_weapon(int p, const CommandRecord& c) {

@@ -320,7 +320,8 @@ void followers_fire(PersonRecord* a, SWORD x, SWORD y, SWORD z) {
     const UWORD self  = handle_of(a);
     PersonRecord* end = people_end != nullptr ? people_end : mission_state.people + kPeopleCount;
     for (PersonRecord* q = mission_state.people; q < end; ++q)
-        if (q->type == THING_PERSON && q->leader == self) fire_at_point(q, x, y, z);
+        if (q->type == THING_PERSON && q->leader == self && !person_dead(q))
+            fire_at_point(q, x, y, z);
 }
 
 void call_air_strike(int p, SWORD x, SWORD y) {

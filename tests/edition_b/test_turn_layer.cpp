@@ -99,6 +99,34 @@ TEST_F(TurnLayer, FollowersOfAHumanAgentFireOnFootOrRiding) {
     }
 }
 
+// A drowned follower keeps its leader and its loaded weapon in this edition,
+// yet neither fires with its leader nor gets up to follow it.
+TEST_F(TurnLayer, ADrownedFollowerNeitherFiresNorWalksOn) {
+    for (const UBYTE code : {CMD_USE_WEAPON, CMD_SQUAD_USE_WEAPON}) {
+        SCOPED_TRACE(int(code));
+        SetUp();
+        ground(30, 20, kWater);
+        reload_map();
+        PersonRecord* a = agent(0, 0, centre(20), centre(20));
+        a->weapon       = handle_of(carried(a, WEAPON_SHOTGUN, 5));
+        ASSERT_EQ(a->extra & 0x1002, kClassAgent); // a human player's agent: it leads the fire
+        PersonRecord* f = person(40, 0, centre(30), centre(20));
+        f->leader       = handle_of(a);
+        f->weapon       = handle_of(carried(f, WEAPON_UZI, 20));
+        frames_until([&] { return f->state == PERSON_DEAD; }, 200);
+        ASSERT_EQ(f->state, PERSON_DEAD);
+        ASSERT_EQ(f->leader, handle_of(a));
+        run(0, code, UWORD(centre(24)), UWORD(centre(24)), kFloor);
+        EXPECT_EQ(a->state, PERSON_USING_WEAPON);
+        EXPECT_EQ(f->state, PERSON_DEAD);
+        EXPECT_EQ(f->fire_countdown, 0);
+        frames(30);
+        EXPECT_EQ(f->state, PERSON_DEAD);
+        EXPECT_EQ(f->x, centre(30));
+        EXPECT_EQ(f->y, centre(20));
+    }
+}
+
 TEST_F(TurnLayer, TheSquadFiresWithRoundsAndTheSquadBit) {
     PersonRecord* a[4];
     for (int i = 0; i < 4; ++i) {
