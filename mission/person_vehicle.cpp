@@ -168,6 +168,10 @@ void person_riding(PersonRecord* p) {
     }
     if (VehicleRecord* v = live_vehicle(p->vehicle)) {
         if (carries_riders(v)) {
+            // The first rider goes with its carriage as every other rider
+            // does, so that it gets out where the carriage stands and not
+            // at the stop where it got on.
+            move_thing(reinterpret_cast<Thing*>(p), v->x, v->y, v->z);
             if (v->x != p->board_x || v->y != p->board_y) {
                 VehicleRecord* head        = coupling_head(v);
                 const PersonRecord* driver = live_person(head->first_occupant);
@@ -177,8 +181,8 @@ void person_riding(PersonRecord* p) {
                     p->order  = PERSON_LEAVE_VEHICLE;
                     end_person_action(p);
                 }
-                return;
             }
+            return;
         } else {
             // First aboard an uncoupled vehicle: it takes the wheel.
             p->base_speed = v->top_speed;

@@ -10,6 +10,7 @@
 #include "tools/forge/maps.h"
 #include "tools/forge/missions.h"
 
+#include <cstdlib>
 #include <map>
 #include <set>
 
@@ -97,6 +98,40 @@ TEST_F(ForgedTraffic, TheTrainShuttlesBetweenItsStopsAndTakesRiders) {
     EXPECT_EQ(apart, 0);
     EXPECT_EQ(halts, (std::set<int>{line.west + 1, line.east}));
     EXPECT_GT(rode, 0);
+}
+
+// A rider who boards the carriage at one stop rides with it and steps off
+// beside it at the other, not where it got on.
+TEST_F(ForgedTraffic, ARiderStepsOffBesideTheCarriageAtTheOtherStop) {
+    load_forged(1);
+    if (HasFatalFailure()) return;
+    const City::Line line   = make_city(1).line;
+    VehicleRecord* carriage = nullptr;
+    for (VehicleRecord& v : mission_state.vehicles)
+        if (v.type == THING_VEHICLE && v.parent != 0) carriage = &v;
+    ASSERT_NE(carriage, nullptr);
+    const UWORD aboard  = handle_of(carriage);
+    const int stops[2]  = {line.west + 1, line.east};
+    PersonRecord* rider = nullptr;
+    int boarded_at      = -1;
+    bool stepped_off    = false;
+    for (int f = 0; f < kFrames && !stepped_off; ++f) {
+        update_world();
+        if (rider == nullptr) {
+            rider = person_at(carriage->first_occupant);
+            if (rider != nullptr) boarded_at = carriage->x >> 8;
+            continue;
+        }
+        if (rider->vehicle == aboard) continue;
+        stepped_off = true;
+        SCOPED_TRACE(testing::Message() << "frame " << f);
+        const int off_at = carriage->x >> 8;
+        EXPECT_EQ(boarded_at, off_at == stops[0] ? stops[1] : stops[0]);
+        EXPECT_TRUE(off_at == stops[0] || off_at == stops[1]) << off_at;
+        EXPECT_LT(std::abs(rider->x - carriage->x), 64);
+        EXPECT_LT(std::abs(rider->y - carriage->y), 64);
+    }
+    EXPECT_TRUE(stepped_off);
 }
 
 } // namespace
