@@ -57,13 +57,18 @@ bool is_blank(char c) {
 
 } // namespace
 
+// A file cut short (an interrupted copy, a full disk) would leave the tables
+// it lacks black on every later start; it is built again and replaced.
 void setup_light() {
     const int handle = MyOpen(kLightFile, kOpenRead);
     if (handle >= 0) {
         std::printf("Loading light tables.\n");
-        MyRead(handle, fade_tables, kLightBytes);
+        const SLONG got = MyRead(handle, fade_tables, kLightBytes);
         MyClose(handle);
-        return;
+        if (got == static_cast<SLONG>(kLightBytes)) return;
+        std::printf("%s is cut short: %ld of %lu bytes.\n", kLightFile,
+                    static_cast<long>(std::max<SLONG>(got, 0)),
+                    static_cast<unsigned long>(kLightBytes));
     }
     const bool have_palette = load_picture("data/SELECT.DAT");
     std::printf("Generating light tables.\n");

@@ -82,14 +82,30 @@ TEST_F(LightFile, BuiltSavedThenLoaded) {
     EXPECT_EQ(0, std::memcmp(saved.data(), fade_tables, kLightBytes));
 }
 
-TEST_F(LightFile, AShortFileLeavesTheRestZero) {
-    write_file(temp.path() / "data" / "light.dat", std::vector<uint8_t>(100, 7));
-    testing::internal::CaptureStdout();
-    setup_light();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Loading light tables.\n");
-    EXPECT_EQ(fade_tables[99], 7);
-    EXPECT_EQ(fade_tables[100], 0);
-    EXPECT_EQ(fade_tables[kLightBytes - 1], 0);
+// A file cut short is not trusted: the tables are built again and saved
+// whole over it; a file of the full length is read as it stands.
+TEST_F(LightFile, AShortFileIsBuiltAgainAndReplaced) {
+    write_pictures({"select.dat"});
+    std::vector<uint8_t> built;
+    {
+        testing::internal::CaptureStdout();
+        setup_light();
+        testing::internal::GetCapturedStdout();
+        built = read_file_bytes(temp.path() / "data" / "LIGHT.DAT");
+        ASSERT_EQ(built.size(), kLightBytes);
+    }
+    for (const size_t size : {size_t(0), size_t(100), size_t(kLightBytes - 1)}) {
+        SCOPED_TRACE(size);
+        write_file(temp.path() / "data" / "LIGHT.DAT", std::vector<uint8_t>(size, 7));
+        std::memset(fade_tables, 9, kLightBytes);
+        testing::internal::CaptureStdout();
+        setup_light();
+        EXPECT_EQ(testing::internal::GetCapturedStdout(),
+                  "Loading light tables.\nDATA/LIGHT.DAT is cut short: " + std::to_string(size) +
+                      " of 8192 bytes.\nGenerating light tables.\nSaving light tables.\n");
+        EXPECT_EQ(0, std::memcmp(built.data(), fade_tables, kLightBytes));
+        EXPECT_EQ(read_file_bytes(temp.path() / "data" / "LIGHT.DAT"), built);
+    }
 }
 
 TEST_F(LightFile, TablesOfAMissingOrDamagedPictureAreUsedNotSaved) {

@@ -281,6 +281,32 @@ TEST(Launcher, ASetupFileStartsOnlyMainOrMorlaWithItsWordsAsTheyStand) {
     }
 }
 
+// A light-table file cut short, even to nothing, gives the screens of a start
+// that finds no file: the tables are built again and saved whole.
+TEST(Launcher, AShortLightFileGivesTheScreensOfNoFile) {
+    const long sizes[] = {-1, 0, 100}; // -1: no file
+    std::vector<std::vector<uint8_t>> pictures[3];
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(sizes[i]);
+        LauncherWorld w("launcher_light");
+        ASSERT_EQ(w.make_with_stand_ins(), "");
+        const fs::path light = w.top() / "data" / "LIGHT.DAT";
+        fs::remove(light);
+        if (sizes[i] >= 0) write_file(light, std::string(size_t(sizes[i]), '\0'));
+        ProgramRun r = w.run(first_run(w, {kDown}, {}, {kRight}, {kRight}));
+        EXPECT_EQ(r.exit_code, 0) << r.out;
+        EXPECT_NE(r.out.find("Generating light tables.\nSaving light tables.\n"), std::string::npos)
+            << r.out;
+        EXPECT_EQ(fs::file_size(light), 8192u);
+        for (const char* name : {"title.png", "language.png", "soundof.png", "soundio.png",
+                                 "soundc.png", "select.png"})
+            pictures[i].push_back(read_file_bytes(w.shot(name)));
+    }
+    for (int i = 1; i < 3; ++i)
+        for (size_t n = 0; n < pictures[0].size(); ++n)
+            EXPECT_TRUE(pictures[i][n] == pictures[0][n]) << sizes[i] << " bytes, screen " << n;
+}
+
 TEST(Launcher, TwoRunsAreAlikeAndArgumentsChangeNothing) {
     std::vector<std::vector<uint8_t>> pictures[3];
     std::string setups[3];
