@@ -11,6 +11,7 @@
 
 #include "host/machine.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -53,3 +54,38 @@ ViewRect letterbox(int win_w, int win_h);
 // rows are two logical rows each; in mode 12h the 400 logical rows are picture
 // rows 40..439. So the pointer the program draws sits under the real one.
 void window_to_logical(const ViewRect& view, int pic_w, int pic_h, int wx, int wy, int& x, int& y);
+
+// A key pressed in the window stays down for the program at least `min_hold`
+// host clocks: a program that looks at its keys once a frame would miss a tap
+// shorter than a frame. A release that comes later is delivered as it comes;
+// an earlier one is held back until the key has been down that long. Keys are
+// numbered 0 .. kKeys - 1 (the window's scan code numbers).
+class KeyHold {
+  public:
+    static constexpr int kKeys = 512;
+
+    explicit KeyHold(uint64_t min_hold) : min_hold_(min_hold) {}
+    // The key went down at `at`; a release still held back for it is dropped,
+    // so the key stays down for the program.
+    void press(int key, uint64_t at);
+    // The key went up at `at`: true when the release is to be delivered now,
+    // false when it is held back until release_due().
+    bool release(int key, uint64_t at);
+    // The clock at which the next held-back release falls due; UINT64_MAX none.
+    uint64_t next_due() const;
+    // Takes the held-back releases due at `now` (all of them with UINT64_MAX)
+    // and calls `deliver`(key, due clock) for each, in key order.
+    template <typename F> void release_due(uint64_t now, F&& deliver) {
+        for (int k = 0; k < kKeys; ++k)
+            if (due_[size_t(k)] != 0 && due_[size_t(k)] <= now) {
+                const uint64_t at = due_[size_t(k)];
+                due_[size_t(k)]   = 0;
+                deliver(k, at);
+            }
+    }
+
+  private:
+    uint64_t min_hold_;
+    std::array<uint64_t, kKeys> pressed_{}; // when each key went down
+    std::array<uint64_t, kKeys> due_{};     // a held-back release's clock; 0 none
+};

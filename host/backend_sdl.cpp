@@ -30,7 +30,11 @@ constexpr int kWindowHeight   = 720;
 constexpr uint64_t kPumpEvery = kPitHz / 200; // about 5 ms while the program is busy
 constexpr uint64_t kFrameGap  = kPitHz / 120; // at most this often for its frames
 constexpr uint64_t kPitPerMs  = kPitHz / 1000;
-constexpr int kGrey           = 0x100;         // sent with an E0h prefix
+constexpr int kGrey           = 0x100; // sent with an E0h prefix
+// Eight ticks of the program's own clock (a PIT divisor of 4000h, about
+// 72.8 a second): a mission reads its keys once a frame of seven ticks.
+constexpr uint64_t kKeyMinHold = 8 * 0x4000;
+static_assert(KeyHold::kKeys >= SDL_NUM_SCANCODES);
 
 struct KeyMap {
     SDL_Scancode sdl;
@@ -171,7 +175,7 @@ struct XErrorRecord {
 };
 using XErrorHandlerFn    = int (*)(void*, XErrorRecord*);
 using XSetErrorHandlerFn = XErrorHandlerFn (*)(XErrorHandlerFn);
-int g_x_error = 0; // the first X error's code, 0 for none
+int g_x_error            = 0; // the first X error's code, 0 for none
 
 int note_x_error(void*, XErrorRecord* e) {
     if (g_x_error == 0) g_x_error = e && e->error_code ? e->error_code : -1;
@@ -191,7 +195,8 @@ void catch_x_errors() {
 void keep_libraries_loaded() {
     dl_iterate_phdr(
         [](dl_phdr_info* info, size_t, void*) {
-            if (info->dlpi_name && info->dlpi_name[0]) dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            if (info->dlpi_name && info->dlpi_name[0])
+                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
             return 0;
         },
         nullptr);
@@ -299,6 +304,7 @@ class SdlBackend final : public Backend {
         SDL_Event e;
         while (SDL_PollEvent(&e))
             handle(e);
+        release_held_back(now);
         if (!pointer_seen_ && SDL_GetMouseFocus() == window_) {
             pointer_seen_ = true;
             pointer_from_state();
@@ -306,7 +312,7 @@ class SdlBackend final : public Backend {
         if (frame_ready_ && now - last_show_ >= kFrameGap) show(now);
     }
 
-    uint64_t next() const { return last_pump_ + kPumpEvery; }
+    uint64_t next() const { return std::min(last_pump_ + kPumpEvery, hold_.next_due()); }
 
   private:
     // The host clock at which an event of SDL's millisecond clock happened.
@@ -320,8 +326,22 @@ class SdlBackend final : public Backend {
         int code = sdl_scancode_to_set1(scancode);
         if (!code) return;
         held_[scancode] = down;
+        if (down)
+            hold_.press(scancode, typed);
+        else if (!hold_.release(scancode, typed))
+            return; // a short tap: released when it falls due
+        send(code, down, typed);
+    }
+
+    static void send(int code, bool down, uint64_t typed) {
         if (code & kGrey) kbd_feed_typed(0xE0, typed);
         kbd_feed_typed(static_cast<UBYTE>((code & 0x7F) | (down ? 0 : 0x80)), typed);
+    }
+
+    void release_held_back(uint64_t now) {
+        hold_.release_due(now, [](int s, uint64_t at) {
+            if (const int code = sdl_scancode_to_set1(s)) send(code, false, at);
+        });
     }
 
     // Keys and buttons held while the window loses the focus would stay down
@@ -329,6 +349,7 @@ class SdlBackend final : public Backend {
     void release_all() {
         for (int s = 0; s < SDL_NUM_SCANCODES; ++s)
             if (held_[s]) key(static_cast<SDL_Scancode>(s), false, now_);
+        release_held_back(UINT64_MAX);
         mouse_feed_button(0, false);
         mouse_feed_button(1, false);
     }
@@ -388,8 +409,8 @@ class SdlBackend final : public Backend {
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_RESIZED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-            minimised_ = false;
-            redraw_    = true;
+            minimised_   = false;
+            redraw_      = true;
             frame_ready_ = true;
             break;
         default: break;
@@ -434,6 +455,7 @@ class SdlBackend final : public Backend {
     bool redraw_    = true;       // the window needs the picture drawn again
     bool minimised_ = false;
     std::bitset<SDL_NUM_SCANCODES> held_;
+    KeyHold hold_{kKeyMinHold};
     bool frame_ready_   = true;
     bool pointer_seen_  = false;
     uint64_t last_pump_ = 0;
@@ -489,8 +511,8 @@ void window_to_logical(const ViewRect& view, int pic_w, int pic_h, int wx, int w
     const int64_t den = 2 * static_cast<int64_t>(g.rows) * h;
     const int64_t ly  = num >= 0 ? num * 400 / den : -1;
     const int64_t lx  = ((static_cast<int64_t>(wx) - view.x) * 2 + 1) * 640 / (2 * w);
-    x = static_cast<int>(std::clamp<int64_t>(lx, 0, 639));
-    y = static_cast<int>(std::clamp<int64_t>(ly, 0, 399));
+    x                 = static_cast<int>(std::clamp<int64_t>(lx, 0, 639));
+    y                 = static_cast<int>(std::clamp<int64_t>(ly, 0, 399));
 }
 
 std::unique_ptr<Backend> backend_open_sdl(std::string& error) {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <initializer_list>
 
 namespace {
@@ -292,6 +294,67 @@ TEST(SdlKeys, MapToSetOneCodes) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(sdl_scancode_to_set1(c.sdl), c.set1) << c.sdl;
+}
+
+// A tap in the window shorter than the hold stays down for the program until
+// the hold is over; a longer one is released as it comes.
+TEST(SdlKeys, AShortTapIsHeldDownForTheMinimumHold) {
+    constexpr uint64_t kHold = 1000;
+    struct Op {
+        char what; // 'p' press, 'r' release (expect `now`), 'd' release_due up to `at`
+        int key;
+        uint64_t at;
+        bool now                   = false; // for 'r': delivered at once
+        std::vector<int> delivered = {};    // for 'd': keys released, each at its press + kHold
+    };
+    struct Case {
+        const char* name;
+        std::vector<Op> ops;
+    };
+    const Case cases[] = {
+        {"a long press is released as it comes",
+         {{'p', 5, 0}, {'r', 5, kHold, true}, {'d', 0, ~0ull}}},
+        {"a tap is held until its hold is over",
+         {{'p', 5, 0}, {'r', 5, 100, false}, {'d', 0, kHold - 1}, {'d', 0, kHold, false, {5}}}},
+        {"a press during the hold keeps the key down",
+         {{'p', 5, 0},
+          {'r', 5, 100, false},
+          {'p', 5, 200},
+          {'d', 0, ~0ull},
+          {'r', 5, 300, false},
+          {'d', 0, kHold + 199},
+          {'d', 0, kHold + 200, false, {5}}}},
+        {"keys are held each on its own",
+         {{'p', 5, 0},
+          {'p', 6, 50},
+          {'r', 5, 10, false},
+          {'r', 6, 60, false},
+          {'d', 0, kHold, false, {5}},
+          {'d', 0, kHold + 50, false, {6}}}},
+        {"keys out of range are released as they come",
+         {{'p', -1, 0}, {'r', -1, 1, true}, {'r', KeyHold::kKeys, 1, true}, {'d', 0, ~0ull}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KeyHold hold(kHold);
+        std::vector<uint64_t> pressed(KeyHold::kKeys + 1, 0);
+        for (const Op& op : c.ops) {
+            if (op.what == 'p') {
+                hold.press(op.key, op.at);
+                if (op.key >= 0) pressed[size_t(op.key)] = op.at;
+            } else if (op.what == 'r') {
+                EXPECT_EQ(hold.release(op.key, op.at), op.now) << op.key << " at " << op.at;
+            } else {
+                std::vector<int> got;
+                hold.release_due(op.at, [&](int k, uint64_t at) {
+                    got.push_back(k);
+                    EXPECT_EQ(at, pressed[size_t(k)] + kHold) << k;
+                });
+                EXPECT_EQ(got, op.delivered) << "up to " << op.at;
+            }
+        }
+        EXPECT_EQ(hold.next_due(), UINT64_MAX); // nothing left held back
+    }
 }
 
 } // namespace
