@@ -43,8 +43,9 @@ constexpr SLONG kMapOutSample   = 2;
 constexpr SLONG kScreenUpSample = 1;
 // Our own words, shown where the join's texts blinked when a network game is
 // refused (the text table has none for it); the reason goes to stderr.
-constexpr const char* kRefusedText = "NETWORK GAME REFUSED";
-constexpr ULONG kRefusalShown      = 3 * kTickHz;
+// Edition B has no network game.
+[[maybe_unused]] constexpr const char* kRefusedText = "NETWORK GAME REFUSED";
+[[maybe_unused]] constexpr ULONG kRefusalShown      = 3 * kTickHz;
 
 // Sprites are stored at 320 x 200 sizes; the drawing works in 640 x 400 units.
 void relocate_and_double(UBYTE* table, UBYTE* table_end, UBYTE* data) {

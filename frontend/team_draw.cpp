@@ -4,7 +4,6 @@
 #include "frontend/item_lists.h"
 #include "frontend/load_tables.h"
 #include "frontend/screens.h"
-#include "frontend/standin_screen.h"
 #include "frontend/team_select.h"
 #include "frontend/text_table.h"
 #include "frontend/widgets.h"

@@ -59,7 +59,6 @@ constexpr struct { SLONG x1, y1, x2, y2; } kDropAreas[4] = {
 };
 // clang-format on
 
-constexpr int kTextTeam = 98, kTextMods = 99, kTextEquip = 100, kTextResearch = 97;
 constexpr int kTitleTeam = 89;
 
 bool in(SLONG x, SLONG y, SLONG x1, SLONG y1, SLONG x2, SLONG y2) {

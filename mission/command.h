@@ -21,7 +21,7 @@ struct CommandRecord {
     UWORD param2;
     UWORD param3;
     ULONG frame_count; // frames sent by this player in this mission
-    UWORD sync_word;   // 0 as sent; compared on receipt
+    UWORD sync_word;   // the sender's world checksum (0 in the first frame); compared on receipt
     ULONG cash;        // the sender's cash, 0 while its own air strike runs
 };
 #pragma pack(pop)

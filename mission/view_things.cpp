@@ -24,11 +24,12 @@ constexpr SLONG kFirstWalkedCell = 768;   // rows 6 ..
 constexpr SLONG kLastWalkedCell  = 15615; // .. 121 of the head table
 constexpr SLONG kHeadCount       = kCellListSide * kCellListSide;
 constexpr SLONG kRunCellStep     = -127; // one cell right on the screen: (x + 1, y - 1)
-constexpr UBYTE kSilentSound     = 18;   // requested by the panel, never by the view
 constexpr UBYTE kSoundPriority   = 127;
 constexpr UBYTE kThingNoFront    = 0x02; // `flags`: never covered by scenery
 constexpr UBYTE kPlaceOnTop      = 3;    // drawn over all scenery
 constexpr UBYTE kPlaceHidden     = 4;    // not drawn
+// Requested by the panel, never by the view (edition A; edition B's view plays it).
+[[maybe_unused]] constexpr UBYTE kSilentSound = 18;
 
 bool depth_lowered(const Thing& t) {
     if (t.type != THING_OBJECT) return false;
