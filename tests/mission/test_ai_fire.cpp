@@ -9,6 +9,12 @@ namespace {
 
 class AiFire : public AiWorld {
   protected:
+    // The counters outlive a mission; an earlier test may have counted.
+    void SetUp() override {
+        AiWorld::SetUp();
+        agents_killed = 0;
+        shots_fired   = 0;
+    }
     // Frames as the game loop runs them: commands, computer players, world.
     void world_frames(int n) {
         for (int i = 0; i < n; ++i) {
