@@ -2,7 +2,8 @@
 // kind. A step names things by handle; what it names may have died, been
 // freed or been reused by the time it runs, so each handle is looked up by
 // the type the step needs, and a thing that is gone counts as dead: the
-// steps that wait for its death complete.
+// steps that wait for its death complete (those that pursue a person once
+// the next run has cleared it).
 #include "mission/ai.h"
 
 #include "mission/command_detail.h"
