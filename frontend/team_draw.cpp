@@ -25,7 +25,7 @@ constexpr int kTextResearch      = 97;
 constexpr UWORD kAllAgentsSprite = 77;
 // Our own words (the text table has none for it): ACCEPT found no living
 // agent for the mission.
-constexpr const char* kNoAgentsText = "NO AGENT LEFT FOR THE MISSION";
+constexpr const char* kNoAgentsText = "NO AGENTS LEFT";
 
 struct Box {
     SLONG x1, y1, x2, y2;
