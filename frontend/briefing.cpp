@@ -9,6 +9,7 @@
 #include "frontend/screens.h"
 #include "frontend/text_table.h"
 #include "frontend/widgets.h"
+#include "frontend/world_map.h"
 #include "library/draw.h"
 #include "library/files.h"
 #include "library/flic.h"
@@ -53,6 +54,17 @@ UBYTE kind_colour(UBYTE kind) {
     }
 }
 
+// A mission file the briefing cannot use, said as the mission loader says
+// it; false, so that the caller can return.
+bool refuse_brief_file(const char* name, SLONG length, const char* why) {
+    if (length == kFileNotFound)
+        std::printf("%s not found\n", name);
+    else if (length != kFileDamaged) // LoadFileAt has reported a packed file that does not unpack
+        std::printf("%s is damaged: %s\n", name, why);
+    mission_unplayable = true;
+    return false;
+}
+
 // The mission's game image and map, as the mission loader would take them;
 // false when either is missing or damaged.
 bool load_brief_world() {
@@ -60,14 +72,18 @@ bool load_brief_world() {
     std::snprintf(name, sizeof name, "data/game%02u.dat", unsigned(mission_number) % 100);
     static std::vector<UBYTE> image(sizeof(MissionState) + kAllocSlack);
     const SLONG length = LoadFileAt(name, image.data(), ULONG(image.size()));
-    if (length != SLONG(sizeof(MissionState))) return false;
-    if (load_game_image(image.data(), ULONG(length)) != nullptr) return false;
+    if (length != SLONG(sizeof(MissionState)))
+        return refuse_brief_file(name, length, "a game image is not 116,010 bytes long");
+    if (const char* why = load_game_image(image.data(), ULONG(length)))
+        return refuse_brief_file(name, length, why);
     // Map 0 is map 1, as the mission loader reads it.
     const unsigned map = mission_state.map_number == 0 ? 1 : mission_state.map_number;
     std::snprintf(name, sizeof name, "data/map%02u.dat", map % 100);
     if (map_data == nullptr) return false;
     const SLONG map_length = LoadFileAt(name, map_data, kFrontEndMapBytes);
-    if (map_length < 0 || check_map_file(map_data, ULONG(map_length)) != nullptr) return false;
+    if (map_length < 0) return refuse_brief_file(name, map_length, "");
+    if (const char* why = check_map_file(map_data, ULONG(map_length)))
+        return refuse_brief_file(name, map_length, why);
     setup_map_columns(map_data);
     return true;
 }

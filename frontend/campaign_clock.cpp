@@ -1,7 +1,9 @@
 // The campaign clock: one call a frame. The function keys act once per press,
-// on the press, without waiting for the release and without taking the key
-// from the screen that runs the clock, so a screen's own hot key on F1..F4
-// still acts. A single-player frame lasts at least one tick, and at least
+// counted by the keyboard handler whenever the press falls (also while the
+// frame waits out its pace, when the screen's own hot key test may take the
+// key from KeyOn before the clock's next call); a held key's repeats are no
+// presses. The clock never takes a key from KeyOn, so a screen's own hot key
+// on F1..F4 still acts. A single-player frame lasts at least one tick, and at least
 // `frame_pace` ticks from pace 3 up; a network game is paced by its lockstep
 // exchange.
 #include "frontend/campaign_clock.h"
@@ -29,9 +31,6 @@ constexpr int kFunctionKeys       = 5;
 constexpr ULONG kFastClockDivisor = 96; // the fast clock: a 96th of a day a call
 constexpr SLONG kDateX = 500, kDateY = 10, kDateLineStep = 16;
 
-// Whether each function key was down at the previous call.
-UBYTE key_was_down[kFunctionKeys];
-
 void act_on_key(int k) {
     switch (k) {
     case 0: effects_on = UBYTE(1 - effects_on); break;
@@ -48,9 +47,10 @@ void act_on_key(int k) {
 
 void read_function_keys() {
     for (int k = 0; k < kFunctionKeys; ++k) {
-        const UBYTE down = KeyOn[kKeyF1 + k] ? 1 : 0;
-        if (down && !key_was_down[k]) act_on_key(k);
-        key_was_down[k] = down;
+        const UBYTE presses    = KeyPresses[kKeyF1 + k];
+        KeyPresses[kKeyF1 + k] = 0;
+        for (UBYTE n = 0; n < presses; ++n)
+            act_on_key(k);
     }
 }
 
@@ -97,6 +97,11 @@ bool advance_time(ULONG ticks_per_day) {
 }
 
 } // namespace
+
+void forget_function_key_presses() {
+    for (int k = 0; k < kFunctionKeys; ++k)
+        KeyPresses[kKeyF1 + k] = 0;
+}
 
 UBYTE tick_campaign_clock(ULONG ticks_per_day) {
     read_function_keys();

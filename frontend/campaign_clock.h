@@ -24,6 +24,11 @@ constexpr UWORD kDaysInYear      = 365;
 // faster, F4 slower, F5 the scanner's pulse.
 constexpr UBYTE kKeyF1 = 0x3B, kKeyF5 = 0x3F;
 
+// Presses of the clock's function keys made while no clock ran (a screen
+// without one, an animation) are not the clock's: a screen that opens drops
+// them.
+void forget_function_key_presses();
+
 // The text of the date as print_date shows it, for the local player's clock
 // in screen units.
 void format_date(char* buffer, int size);

@@ -226,20 +226,21 @@ UBYTE run_front_end() {
     open_screen(screen);
     MouseSwap = 0;
     while (screen != SCREEN_QUIT && screen != SCREEN_START_MISSION) {
-        if (KeyOn[kKeyF10]) {
-            screen = SCREEN_QUIT;
-            break;
-        }
+        // F10 makes this pass the last: it still restores the background, so
+        // the leaving text stands on a clean screen, not on this frame's.
+        if (KeyOn[kKeyF10]) screen = SCREEN_QUIT;
         const UBYTE previous = screen;
         restore_work_screen();
-        const ScreenRun run   = front_end_edition.runs[screen];
-        const UBYTE result    = run != nullptr ? run() : UBYTE(SCREEN_MAIN_MENU);
-        const ScreenStep step = next_screen(screen, result, network_game);
-        network_game          = step.network_game;
-        screen                = step.next;
-        if (step.opening && screen != SCREEN_QUIT && screen != SCREEN_START_MISSION &&
-            screen != previous)
-            open_screen(screen);
+        if (screen != SCREEN_QUIT) {
+            const ScreenRun run   = front_end_edition.runs[screen];
+            const UBYTE result    = run != nullptr ? run() : UBYTE(SCREEN_MAIN_MENU);
+            const ScreenStep step = next_screen(screen, result, network_game);
+            network_game          = step.network_game;
+            screen                = step.next;
+            if (step.opening && screen != SCREEN_QUIT && screen != SCREEN_START_MISSION &&
+                screen != previous)
+                open_screen(screen);
+        }
         FlicFrameDelay = kScreenDelay;
         if (screen != SCREEN_START_MISSION &&
             (screen != SCREEN_QUIT || front_end_edition.pointer_when_quitting))

@@ -8,8 +8,13 @@
 #include "frontend/screens.h"
 #include "frontend/text_table.h"
 #include "frontend/widgets.h"
+#include "library/draw.h"
 #include "library/input.h"
 #include "library/pointer.h"
+#include "library/screen.h"
+
+#include <cctype>
+#include <string>
 
 namespace {
 
@@ -20,6 +25,12 @@ constexpr UBYTE kMenuId = 10, kLoadId = 11, kSaveId = 12, kEndId = 13;
 constexpr SLONG kNameInset = 6;
 constexpr SLONG kNameStep  = 16;
 constexpr SLONG kFieldStep = 15;
+// A failed LOAD or SAVE is shown in place of the slots for this long before
+// the screen closes, its line of standard output in the screen's own font.
+constexpr ULONG kFailureShown  = 4 * kTickHz;
+constexpr SLONG kFailureY      = 196;
+constexpr SLONG kFailureStep   = 28;
+constexpr SLONG kFailureMargin = 6;
 
 // Slot k's line at (158, 100 + 24k)-(538, 122 + 24k).
 constexpr ScreenButton slot_button(UBYTE k) {
@@ -71,6 +82,42 @@ void draw_slots(UWORD frame) {
     }
 }
 
+// The failure as the screen shows it: upper case, as the font has it, in two
+// lines split after its first ": ", each on a dark band over the slots.
+void draw_failure(const std::string& what) {
+    const SpriteTable sprites = front_sprite_table();
+    std::string text;
+    for (const char c : what)
+        text += char(std::toupper(static_cast<unsigned char>(c)));
+    const size_t split         = text.find(": ");
+    const std::string lines[2] = {text.substr(0, split == std::string::npos ? split : split + 1),
+                                  split == std::string::npos ? "" : text.substr(split + 2)};
+    for (int i = 0; i < 2; ++i) {
+        if (lines[i].empty()) continue;
+        const SLONG width = line_width(lines[i].c_str(), sprites, kFontMediumLit, kFrontSpacing);
+        const SLONG x = (640 - width) / 2, y = kFailureY + kFailureStep * i;
+        DrawBox(x - kFailureMargin, y - kFailureMargin, width + 2 * kFailureMargin,
+                kFailureStep - 2, 0);
+        print_text(lines[i].c_str(), x, y, kNameStep, kFontMediumLit, sprites, kFrontSpacing, 0, 0,
+                   kToWorkScreen);
+    }
+}
+
+// Shows the failure for a while over the screen's buttons.
+void show_failure() {
+    const std::string what = save_failure;
+    const ULONG start      = game_ticks;
+    while (game_ticks - start < kFailureShown) {
+        restore_work_screen();
+        draw_label(kButtons[kLoadId], kTextLoad);
+        draw_label(kButtons[kSaveId], kTextSave);
+        draw_menu_button();
+        draw_failure(what);
+        present_front_frame();
+        WaitVbi();
+    }
+}
+
 } // namespace
 
 UBYTE FN_load_save() {
@@ -102,11 +149,15 @@ UBYTE FN_load_save() {
         } else if (id == kMenuId) {
             done = true;
         } else if ((id == kLoadId || id == kSaveId) && selected_save_slot < kSaveSlots) {
+            bool done_well = false;
             if (id == kLoadId) {
                 // A loaded campaign's time of day is in screen units.
-                if (load_game(selected_save_slot)) clear_mission_units();
-            } else
-                save_game(save_names[selected_save_slot], selected_save_slot);
+                done_well = load_game(selected_save_slot);
+                if (done_well) clear_mission_units();
+            } else {
+                done_well = save_game(save_names[selected_save_slot], selected_save_slot);
+            }
+            if (!done_well && !save_failure.empty()) show_failure();
             done = true;
         }
         present_front_frame();

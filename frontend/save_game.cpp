@@ -20,6 +20,7 @@ SaveField save_fields[kSaveSlots] = {
     {0, 0, save_names[8]}, {0, 0, save_names[9]},
 };
 UBYTE selected_save_slot = 0;
+std::string save_failure;
 
 namespace {
 
@@ -33,6 +34,12 @@ std::string slot_path(int slot, const char* extension) {
 }
 
 } // namespace
+
+bool say_save_failure(const std::string& what) {
+    std::printf("%s\n", what.c_str());
+    save_failure = what;
+    return false;
+}
 
 std::string save_file_name(int slot) {
     return slot_path(slot, "gam");
@@ -155,6 +162,8 @@ std::string write_save_file(int slot, const void* image, ULONG size) {
     // stays whole until the new one is.
     const std::string temporary = slot_path(slot, "tmp");
     const int file              = MyOpen(temporary.c_str(), kOpenCreate);
+    // A missing directory is named itself: the player can make it again.
+    if (file < 0 && dos_access(kSaveDir, 0) != 0) return fault("%s does not exist", kSaveDir);
     if (file < 0) return fault("%s cannot be created", temporary.c_str());
     bool written = MyWrite(file, image, size) == SLONG(size);
     written      = dos_commit(file) == 0 && written;
@@ -174,17 +183,21 @@ std::string write_save_file(int slot, const void* image, ULONG size) {
 SaveRead read_save_file(int slot, void* image, ULONG size) {
     const std::string name = save_file_name(slot);
     const int file         = MyOpen(name.c_str(), kOpenRead);
-    if (file < 0) return SaveRead::missing;
+    if (file < 0) {
+        say_save_failure("Not loaded: " + name + " does not exist");
+        return SaveRead::missing;
+    }
     // One byte more than a save holds tells a longer file.
     std::vector<UBYTE> whole(size + 1);
     const SLONG n = MyRead(file, whole.data(), size + 1);
     MyClose(file);
     if (n > SLONG(size)) {
-        std::printf("%s is damaged: longer than %u bytes\n", name.c_str(), unsigned(size));
+        say_save_failure(name + " is damaged: " + fault("longer than %u bytes", unsigned(size)));
         return SaveRead::damaged;
     }
     if (n != SLONG(size)) {
-        std::printf("%s is damaged: %d bytes, not %u\n", name.c_str(), int(n), unsigned(size));
+        say_save_failure(name +
+                         " is damaged: " + fault("%d bytes, not %u", int(n), unsigned(size)));
         return SaveRead::damaged;
     }
     std::memcpy(image, whole.data(), size);

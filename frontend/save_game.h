@@ -75,36 +75,40 @@ std::string check_campaign(const PlayerRecord* records, const RegionRecord* regi
 // over it, so a failure leaves the old file. Empty on success, else why.
 std::string write_save_file(int slot, const void* image, ULONG size);
 // Reads the slot's file, read-only, into the image when it holds exactly
-// `size` bytes; another length is reported as "NAME is damaged: ...".
+// `size` bytes; another length is reported as "NAME is damaged: ...", a
+// missing file as "Not loaded: NAME does not exist" (both through
+// say_save_failure).
 enum class SaveRead { whole, missing, damaged };
 SaveRead read_save_file(int slot, void* image, ULONG size);
+
+// What the last save or load that failed said on standard output, for the
+// load/save screen to show; empty after one that succeeded.
+extern std::string save_failure;
+// Says a failure on standard output and keeps it in save_failure; false.
+bool say_save_failure(const std::string& what);
 
 // The save and load of an edition's whole image (its capture_save_game,
 // check_save_game and apply_save_game): the fee leaves the local player's
 // cash only once the file holding the reduced cash is in place; a failure
 // says why and changes nothing, and so does a damaged file.
 template <typename Save> bool save_image(Save& save, const char* name, int slot) {
+    save_failure.clear();
     if (slot < 0 || slot >= kSaveSlots || local_player < 0 || local_player >= kPlayerRecords)
         return false;
     capture_save_game(save, name);
     const SLONG fee = save_fee(players[local_player].cash);
     save.players[local_player].cash -= fee;
     const std::string why = write_save_file(slot, &save, sizeof save);
-    if (!why.empty()) {
-        std::printf("Not saved: %s\n", why.c_str());
-        return false;
-    }
+    if (!why.empty()) return say_save_failure("Not saved: " + why);
     players[local_player].cash -= fee;
     return true;
 }
 template <typename Save> bool load_image(Save& save, int slot) {
+    save_failure.clear();
     if (slot < 0 || slot >= kSaveSlots) return false;
     if (read_save_file(slot, &save, sizeof save) != SaveRead::whole) return false;
     const std::string why = check_save_game(save);
-    if (!why.empty()) {
-        std::printf("%s is damaged: %s\n", save_file_name(slot).c_str(), why.c_str());
-        return false;
-    }
+    if (!why.empty()) return say_save_failure(save_file_name(slot) + " is damaged: " + why);
     apply_save_game(save);
     return true;
 }

@@ -2,8 +2,8 @@
 // the present of a frame, and the opening and closing animations.
 #include "frontend/front_end.h"
 
+#include "frontend/campaign_clock.h"
 #include "frontend/front_end_edition.h"
-
 #include "frontend/load_tables.h"
 #include "library/flic.h"
 #include "library/input.h"
@@ -47,6 +47,7 @@ void present_front_frame() {
 }
 
 void open_screen(UBYTE n) {
+    forget_function_key_presses();
     if (n >= kFrontScreens || n >= front_end_edition.opening_screens) return;
     FlicFileName = opening_animations[n];
     MouseSwap    = 1;

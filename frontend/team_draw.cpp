@@ -22,6 +22,9 @@ constexpr int kTextSell = 101, kTextReloadButton = 103, kTextCancel = 95, kTextR
 constexpr int kTextTabs[3]       = {98, 99, 100};
 constexpr int kTextResearch      = 97;
 constexpr UWORD kAllAgentsSprite = 77;
+// Our own words (the text table has none for it): ACCEPT found no living
+// agent for the mission.
+constexpr const char* kNoAgentsText = "NO AGENTS LEFT";
 
 struct Box {
     SLONG x1, y1, x2, y2;
@@ -159,7 +162,7 @@ void draw_item_panel(const TeamScreen& s) {
     label(w != nullptr ? kTextSell : kTextPurchase, 500, 318, 126, buy_lit);
     if (w == nullptr) return;
     const WeaponResearch& r = weapon_research[w->kind - 1];
-    if (w->ammo >= r.ammo || !weapon_uses_ammo[w->kind]) return;
+    if (w->ammo >= r.ammo) return; // any part-used weapon, ammunition or not (a scanner)
     char cost[24];
     std::snprintf(cost, sizeof cost, ":%ld", long(r.reload_price) * (r.ammo - w->ammo));
     say(text_of(kTextReload), 504, 256, kFontSmallLit);
@@ -179,6 +182,7 @@ void team_select_draw(TeamScreen& s) {
     draw_logo(local().logo, local().colour, 9, 7, 32, 32, logo_data);
     draw_panels(s);
     draw_agent(s);
+    if (game_ticks < s.no_agents_until) say(kNoAgentsText, 158, 88, kFontMediumLit);
     if (s.tab == kTabTeam)
         draw_roster();
     else if (s.item == 0)

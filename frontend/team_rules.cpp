@@ -56,6 +56,21 @@ void count_active_agents() {
         if (panel_agent(p).team_position != 0) ++active_agents;
 }
 
+void fill_empty_panels() {
+    PlayerRecord& rec = local();
+    int next          = 0;
+    for (UBYTE p = 0; p < 4; ++p) {
+        if (!empty_slot(panel_agent(p))) continue;
+        while (next < kRosterSlots &&
+               (empty_slot(rec.agents[next]) || agent_in_team(UBYTE(next + 1))))
+            ++next;
+        if (next == kRosterSlots) break;
+        team_slots[p]                  = UBYTE(next);
+        rec.agents[next].team_position = UBYTE(p + 1);
+    }
+    count_active_agents();
+}
+
 UBYTE count_team_weapons(UBYTE p) {
     return weapons_of(panel_agent(p));
 }

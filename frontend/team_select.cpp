@@ -25,6 +25,7 @@ constexpr UBYTE kGapId = 23, kEndId = 24;
 constexpr UBYTE kPanelId = 21, kResearchId = 22, kAcceptId = 7, kMenuId = 8;
 constexpr UBYTE kFirstSlotId    = 11;
 constexpr ULONG kScreenDayTicks = 4032;
+constexpr ULONG kNoAgentsShown  = 3 * kTickHz;
 
 // clang-format off
 constexpr ScreenButton kTeamButtons[] = {
@@ -201,7 +202,14 @@ void act(TeamScreen& s, UBYTE id) {
         s.slot_selected = false;
         if (s.tab == kTabEquip) s.k = count_team_weapons(s.panel);
     } else if (id == kAcceptId) {
-        if (active_agents == 0) return;
+        // Agents who died on the last mission leave their panels empty and
+        // off: the living ones of the roster take their places, and with none
+        // left the screen says so.
+        if (active_agents == 0) fill_empty_panels();
+        if (active_agents == 0) {
+            s.no_agents_until = game_ticks + kNoAgentsShown;
+            return;
+        }
         clock_to_mission_units();
         s.result = SCREEN_START_MISSION;
     } else if (id == kMenuId) {
@@ -284,6 +292,9 @@ UBYTE FN_team_select() {
         present_front_frame();
         ++s.frame;
     }
+    // Whatever ended the screen (F10 included), a weapon in the air goes
+    // back to an agent before the roster is left.
+    if (s.carrying) drop_weapon(s);
     team_select_leave();
     return s.result;
 }

@@ -28,6 +28,10 @@ UBYTE agent_in_team(UBYTE n);
 AgentSlot& panel_agent(UBYTE p);
 // Recounts active_agents from the four panels.
 void count_active_agents();
+// Each panel whose roster slot is empty (its agent died) takes the next
+// living agent of the roster not shown in a panel, switched on; recounts
+// active_agents.
+void fill_empty_panels();
 // Removes weapon slot i of an agent, the later ones moving up.
 void remove_weapon(AgentSlot& agent, int i);
 // Money for selling weapon w with `ammo` left: the whole price when full,
@@ -83,6 +87,9 @@ struct TeamScreen {
     bool all_agents    = false;
     UWORD frame        = 0;
     UBYTE result       = kTeamNoResult;
+    // Until this game tick the screen says why ACCEPT could not start the
+    // mission (0: it does not).
+    ULONG no_agents_until = 0;
 };
 
 // Entry: the network stash exchange, latches cleared, active agents counted,

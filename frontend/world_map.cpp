@@ -11,6 +11,7 @@
 #include "frontend/load_tables.h"
 #include "frontend/screens.h"
 #include "frontend/widgets.h"
+#include "library/draw.h"
 #include "library/files.h"
 #include "library/input.h"
 #include "library/pointer.h"
@@ -19,8 +20,9 @@
 
 #include <cstdio>
 
-UBYTE current_region  = 0;
-UBYTE selected_region = 0;
+UBYTE current_region    = 0;
+UBYTE selected_region   = 0;
+bool mission_unplayable = false;
 
 const LogoPoint logo_points[kLogoPoints] = {
     {7, 6},    {7, 30},    {7, 64},    {31, 90},   {45, 129},  {108, 133}, {75, 62},
@@ -42,6 +44,11 @@ struct Box {
 };
 constexpr Box kTaxMinus = {375, 345, 383, 357}, kTaxPlus = {437, 345, 445, 357};
 constexpr Box kBrief = {17, 347, 145, 371}, kMenu = {501, 347, 627, 371};
+// Our own words (the text table has none for it), for a mission whose files
+// the briefing turned away; the file and the reason go to standard output.
+constexpr const char* kUnplayableText = "THIS MISSION CANNOT BE PLAYED";
+constexpr ULONG kUnplayableShown      = 4 * kTickHz;
+constexpr SLONG kUnplayableY          = 300;
 
 // The files must be whole: 50 masks and 40 logos.
 void load_world_map_files() {
@@ -83,6 +90,15 @@ void tax_click(SLONG x, SLONG y, int step) {
     if (kTaxPlus.holds(x, y)) adjust_tax(step, selected_region);
 }
 
+void say_unplayable() {
+    const SpriteTable sprites = front_sprite_table();
+    const SLONG width         = line_width(kUnplayableText, sprites, kFontMediumLit, kFrontSpacing);
+    const SLONG x             = (640 - width) / 2;
+    DrawBox(x - 6, kUnplayableY - 6, width + 12, 26, 0); // readable over any region's colour
+    print_text(kUnplayableText, x, kUnplayableY, 16, kFontMediumLit, sprites, kFrontSpacing, 0, 0,
+               kToWorkScreen);
+}
+
 UBYTE leave_for_mission() {
     current_region = selected_region;
     mission_number = region_info[selected_region].mission;
@@ -117,9 +133,11 @@ UBYTE FN_world_map() {
     MouseSwap   = 1;
     load_world_map_files();
     draw_all_regions();
-    MouseSwap   = 0;
-    UBYTE frame = 0;
-    UWORD phase = 0;
+    MouseSwap                  = 0;
+    UBYTE frame                = 0;
+    UWORD phase                = 0;
+    const ULONG unplayable_end = mission_unplayable ? game_ticks + kUnplayableShown : 0;
+    mission_unplayable         = false;
     for (;;) {
         restore_work_screen();
         draw_menu_button();
@@ -130,6 +148,7 @@ UBYTE FN_world_map() {
             paint_captures();
         }
         world_map_draw(frame, phase);
+        if (game_ticks < unplayable_end) say_unplayable();
         present_front_frame();
 
         if (RightButton) {

@@ -15,6 +15,9 @@ extern const LogoPoint logo_points[kLogoPoints];
 
 // The region selected on the map; kept between visits.
 extern UBYTE selected_region;
+// Set when the briefing turned the chosen mission away (a file of it missing
+// or damaged): the world map that follows says so for a few seconds.
+extern bool mission_unplayable;
 
 constexpr UBYTE kNoRegionHere     = 50;
 constexpr ULONG kRegionMasksBytes = 50 * 2816;

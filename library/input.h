@@ -35,6 +35,9 @@ void GameTimerInterrupt(); // interrupt 8 handler without a sound driver
 // ---- Keyboard ----------------------------------------------------------------
 
 extern UBYTE KeyOn[128]; // by scan code: 1 while the key is down
+// By scan code: presses counted since a consumer last took them. A key's
+// repeats while it is held are no presses; the consumer clears what it takes.
+extern UBYTE KeyPresses[128];
 extern UBYTE Inkey;      // the last byte read from the keyboard controller
 extern UBYTE chain_keys; // 1: every key also goes to the previous handler
 

@@ -58,11 +58,12 @@ void look(const std::string& path) {
     s.hash                    = block_hash();
 }
 
-// The team screen's shop before its ACCEPT: MODS (F3), CHEST V1 (the third
-// row: the list offers each part's next version) and PURCHASE.
+// The team screen's shop before its ACCEPT: MODS (a click on the tab: F3
+// would also quicken the clock, and with it the screen's frames), CHEST V1
+// (the third row: the list offers each part's next version) and PURCHASE.
 constexpr int kTeamTicks = 130;
 void buy_chest(Script& s, int team) {
-    s.press(team + 10, "3d");
+    s.click(team + 5, 80, 303);
     s.click(team + 30, 560, 142);
     s.click(team + 70, 560, 330);
 }

@@ -137,7 +137,10 @@ TEST_F(EditionBSaves, AMissingSaveDirectoryIsAFailureAndIsNotMade) {
     players[0].cash = 100000;
     testing::internal::CaptureStdout();
     EXPECT_FALSE(save_game("LOST", 0));
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("Not saved: "), std::string::npos);
+    // What is missing is named, not the file that could not be made in it;
+    // the load/save screen shows the same words.
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Not saved: c:/kalv/save does not exist\n");
+    EXPECT_EQ(save_failure, "Not saved: c:/kalv/save does not exist");
     EXPECT_EQ(+players[0].cash, 100000);
     EXPECT_FALSE(fs::exists(save_dir()));
 }

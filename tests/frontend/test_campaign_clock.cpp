@@ -8,6 +8,7 @@
 #include "tests/support/peer_in_game.h"
 
 #include "host/dpmi.h"
+#include "host/keyboard.h"
 #include "host/machine.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,7 @@ class Clock : public ::testing::Test {
         small_campaign();
         for (int k = 0; k < 5; ++k)
             KeyOn[kKeyF1 + k] = 0;
-        clock_frame(kScreenDayTicks); // forget keys of earlier tests
+        forget_function_key_presses(); // presses of earlier tests
         small_campaign();
     }
     void TearDown() override {
@@ -138,33 +139,63 @@ TEST_F(Clock, ANewDayRunsTheRegionStepsOnlyInSinglePlayer) {
     }
 }
 
-TEST_F(Clock, FunctionKeysActOncePerPressAndStayForTheScreen) {
+// Each press acts once on the clock wherever it falls between two calls (in
+// a screen's frame wait as well), also when the screen's hot key test has
+// taken it from KeyOn by then; a held key's repeats are no presses. The key
+// bytes come through the keyboard controller as the hardware gives them.
+TEST_F(Clock, FunctionKeysActOncePerPressWhereverItFalls) {
     struct Case {
         int key; // 0..4 for F1..F5
         ULONG pace;
+        int presses;      // each a make and a break code between two calls
+        bool screen_took; // the screen's hot key test cleared KeyOn before the call
+        int repeats;      // then held: make codes again, released at the end
         ULONG pace_after;
         UBYTE effects, music, scanner;
     };
     const Case cases[] = {
-        {0, 7, 7, 0, 1, 1}, {1, 7, 7, 1, 0, 1},   {2, 7, 6, 1, 1, 1}, {2, 0, 0, 1, 1, 1},
-        {3, 7, 8, 1, 1, 1}, {3, 12, 12, 1, 1, 1}, {4, 7, 7, 1, 1, 0},
+        {0, 7, 1, false, 0, 7, 0, 1, 1}, {1, 7, 1, true, 0, 7, 1, 0, 1},
+        {2, 7, 1, true, 0, 6, 1, 1, 1},  {2, 0, 1, false, 0, 0, 1, 1, 1},
+        {3, 7, 1, true, 0, 8, 1, 1, 1},  {3, 12, 1, false, 0, 12, 1, 1, 1},
+        {4, 7, 1, false, 0, 7, 1, 1, 0}, {3, 7, 2, true, 0, 9, 1, 1, 1},
+        {0, 7, 2, false, 0, 7, 1, 1, 1}, // toggled twice
+        {3, 7, 0, true, 30, 8, 1, 1, 1}, // held with the window's key repeat
+    };
+    host_reset();
+    SetupKeyboard();
+    const auto feed = [](UBYTE byte) {
+        kbd_feed(byte);
+        host_poll();
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "F" << c.key + 1 << " at pace " << c.pace);
+        SCOPED_TRACE(testing::Message() << "F" << c.key + 1 << " at pace " << c.pace << ", "
+                                        << c.presses << " presses, " << c.repeats << " repeats");
         effects_on = music_on = scanner_switch = 1;
         const PeerInGame peer; // a network mission: no pacing wait here
-        frame_pace            = c.pace;
-        KeyOn[kKeyF1 + c.key] = 1;
-        for (int frame = 0; frame < 3; ++frame) // held for three frames
-            clock_frame(kScreenDayTicks);
-        EXPECT_EQ(KeyOn[kKeyF1 + c.key], 1); // the screen still sees it
-        KeyOn[kKeyF1 + c.key] = 0;
+        frame_pace       = c.pace;
+        const UBYTE scan = UBYTE(kKeyF1 + c.key);
+        for (int n = 0; n < c.presses; ++n) {
+            feed(scan);
+            feed(scan | 0x80);
+        }
+        if (c.repeats > 0) {
+            for (int n = 0; n <= c.repeats; ++n) {
+                feed(scan);
+                if (c.screen_took) KeyOn[scan] = 0;
+                clock_frame(kScreenDayTicks);
+            }
+            feed(scan | 0x80);
+        }
+        if (c.screen_took) KeyOn[scan] = 0;
+        clock_frame(kScreenDayTicks);
         clock_frame(kScreenDayTicks);
         EXPECT_EQ(frame_pace, c.pace_after);
         EXPECT_EQ(+effects_on, +c.effects);
         EXPECT_EQ(+music_on, +c.music);
         EXPECT_EQ(+scanner_switch, +c.scanner);
     }
+    ResetKeyboard();
+    host_reset();
 }
 
 class Pacing : public Clock {

@@ -94,8 +94,15 @@ TEST_F(SaveGames, DamagedFilesAreRefusedAndTheCampaignStays) {
         cut.resize(size);
         refused_load(4, cut.data(), cut.size(), before);
     }
+    testing::internal::CaptureStdout();
     EXPECT_FALSE(load_game(5)); // no file
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Not loaded: c:/kalv/save2/05.gam does not exist\n");
+    EXPECT_EQ(save_failure, "Not loaded: c:/kalv/save2/05.gam does not exist");
     EXPECT_EQ(campaign(), before);
+    write_slot(4, good.data(), good.size());
+    ASSERT_TRUE(load_game(4)); // a load that works leaves no failure to show
+    EXPECT_EQ(save_failure, "");
 }
 
 TEST_F(SaveGames, AFailedSaveKeepsTheOldFileAndTheCash) {

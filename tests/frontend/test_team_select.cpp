@@ -15,10 +15,15 @@
 #include "mission/statistics.h"
 #include "tests/support/peer_in_game.h"
 
+#include "host/keyboard.h"
+#include "host/machine.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -343,8 +348,10 @@ TEST_F(TeamSelect, HotKeysSelectPanelsTabsAndResearch) {
 }
 
 // F1 to F4 are hot keys here (the right-hand panel at the last click, the
-// three tabs) and the clock's switches and pace: a press held over several
-// frames acts on both, and on the clock once.
+// three tabs) and the clock's switches and pace: a press that falls after the
+// clock's call of a frame (in its wait) is taken by the screen's hot key test
+// first, and still acts on the clock once; held over several frames with the
+// key's repeats, it acts on the clock once.
 TEST_F(TeamSelect, FunctionKeysActHereAndOnTheClockOncePerPress) {
     const struct {
         UBYTE scan;
@@ -358,33 +365,99 @@ TEST_F(TeamSelect, FunctionKeysActHereAndOnTheClockOncePerPress) {
         {0x3E, kTabEquip, 0, 1, 1, 8},
     };
     const PeerInGame peer; // a running network mission: the clock then does not wait for the timer
-    auto frame = [&] {
+    host_reset();
+    SetupKeyboard();
+    const auto feed = [](UBYTE byte) {
+        kbd_feed(byte);
+        host_poll();
+    };
+    // One frame: the clock, the key bytes that fall in its wait, the input.
+    auto frame = [&](int bytes, UBYTE byte) {
         frame_ticks = 1;
         tick_campaign_clock(kScreenDayTicks);
+        for (int n = 0; n < bytes; ++n)
+            feed(byte);
         team_select_input(s);
     };
-    frame(); // no key down: the clock forgets earlier presses
     for (const auto& c : cases) {
-        SCOPED_TRACE(int(c.scan));
-        effects_on = music_on = 1;
-        frame_pace            = 7;
-        s                     = TeamScreen{};
-        s.tab                 = kTabMods;
-        MouseX                = 560;
-        MouseY                = 118;
-        KeyOn[c.scan]         = 1;
-        for (int held = 0; held < 3; ++held)
-            frame();
-        KeyOn[c.scan] = 0;
-        frame();
-        EXPECT_EQ(+s.tab, c.tab);
-        EXPECT_EQ(+s.item, c.item);
-        EXPECT_EQ(+effects_on, c.effects);
-        EXPECT_EQ(+music_on, c.music);
-        EXPECT_EQ(frame_pace, c.pace);
+        for (int held = 0; held < 2; ++held) {
+            SCOPED_TRACE(testing::Message() << int(c.scan) << (held ? " held" : " tapped"));
+            effects_on = music_on = 1;
+            frame_pace            = 7;
+            s                     = TeamScreen{};
+            s.tab                 = kTabMods;
+            MouseX                = 560;
+            MouseY                = 118;
+            frame(1, c.scan);
+            // The key's repeats, a frame apart: the screen acts on each (F1
+            // on the panel twice: the item chosen is cancelled and chosen
+            // again), the clock on none.
+            for (int repeat = 0; repeat < 2 * held; ++repeat)
+                frame(1, c.scan);
+            frame(1, UBYTE(c.scan | 0x80));
+            frame(0, 0);
+            EXPECT_EQ(+s.tab, c.tab);
+            EXPECT_EQ(+s.item, c.item);
+            EXPECT_EQ(+effects_on, c.effects);
+            EXPECT_EQ(+music_on, c.music);
+            EXPECT_EQ(frame_pace, c.pace);
+        }
     }
+    ResetKeyboard();
+    host_reset();
     effects_on = music_on = 1;
     frame_pace            = kMissionFramePace;
+}
+
+// Agents who died on the last mission leave their panels empty and off;
+// ACCEPT puts the living agents of the roster, in roster order, in their
+// places and starts the mission, or with none left says so and stays.
+TEST_F(TeamSelect, AcceptPutsTheLivingInTheDeadsPlaces) {
+    const struct {
+        const char* name;
+        std::vector<int> living; // roster slots alive besides the team's
+        bool team_dead[4];
+        UBYTE team_after[4];
+        UBYTE result;
+    } cases[] = {
+        {"four dead, four alive",
+         {4, 5, 6, 7},
+         {true, true, true, true},
+         {4, 5, 6, 7},
+         SCREEN_START_MISSION},
+        {"four dead, two alive",
+         {9, 12},
+         {true, true, true, true},
+         {9, 12, 2, 3},
+         SCREEN_START_MISSION},
+        {"none alive", {}, {true, true, true, true}, {0, 1, 2, 3}, kTeamNoResult},
+        {"two dead, two on",
+         {4, 5, 6, 7},
+         {true, false, true, false},
+         {0, 1, 2, 3},
+         SCREEN_START_MISSION},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        for (int slot = 0; slot < kRosterSlots; ++slot) {
+            AgentSlot& a     = rec().agents[slot];
+            const bool alive = (slot < 4 && !c.team_dead[slot]) ||
+                               std::find(c.living.begin(), c.living.end(), slot) != c.living.end();
+            a.health        = alive ? 16 : -1;
+            a.team_position = slot < 4 && alive ? UBYTE(slot + 1) : 0;
+        }
+        count_active_agents();
+        key(0x1C);
+        EXPECT_EQ(+s.result, c.result);
+        for (UBYTE p = 0; p < 4; ++p) {
+            EXPECT_EQ(+team_slots[p], c.team_after[p]) << +p;
+            if (panel_agent(p).health >= 0) {
+                EXPECT_EQ(+panel_agent(p).team_position, p + 1) << +p;
+            }
+        }
+        EXPECT_EQ(s.no_agents_until != 0, c.result == kTeamNoResult);
+    }
 }
 
 TEST_F(TeamSelect, ANetworkGameSwapsInItsOwnRosterAndResearchOnce) {

@@ -86,6 +86,43 @@ TEST_F(Input, KeysReachTheKeyTableAndChainOnlyWhenAsked) {
     EXPECT_EQ(dos_get_vector(9), bios_vector(9));
 }
 
+// A press counts once, however long the key is held (its repeats are make
+// codes again) and whether or not a screen took it from KeyOn meanwhile. A
+// key held when the handler is installed (the key that ended the program
+// before) counts nothing and its release is no news in Inkey.
+TEST_F(Input, PressesCountOnceAndAnEarlierProgramsReleaseIsNoNews) {
+    key(0x39); // held before the handler is installed
+    SetupKeyboard();
+    Inkey = 0x80; // as an abortable playback starts
+    key(0xB9);
+    EXPECT_EQ(Inkey, 0x80);
+    EXPECT_EQ(KeyPresses[0x39], 0);
+
+    const struct {
+        const char* name;
+        std::vector<UBYTE> bytes;
+        bool taken; // a screen clears KeyOn after the first byte
+        UBYTE presses;
+    } cases[] = {
+        {"a tap", {0x3E, 0xBE}, false, 1},
+        {"held with repeats", {0x3E, 0x3E, 0x3E, 0x3E, 0xBE}, false, 1},
+        {"held, taken by a screen", {0x3E, 0x3E, 0x3E, 0xBE}, true, 1},
+        {"two taps", {0x3E, 0xBE, 0x3E, 0xBE}, true, 2},
+        {"still down", {0x3E, 0x3E}, false, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        key(0xBE);
+        KeyPresses[0x3E] = 0;
+        for (size_t i = 0; i < c.bytes.size(); ++i) {
+            key(c.bytes[i]);
+            EXPECT_EQ(Inkey, c.bytes[i]);
+            if (i == 0 && c.taken) KeyOn[0x3E] = 0;
+        }
+        EXPECT_EQ(KeyPresses[0x3E], c.presses);
+    }
+}
+
 TEST_F(Input, ClicksLatchOncePerPressAndAgeOut) {
     ASSERT_EQ(SetupInput(), 1);
     ASSERT_NE(MouseOldData, nullptr);

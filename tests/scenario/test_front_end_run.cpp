@@ -41,4 +41,25 @@ TEST(FrontEndRun, TheMenuSpeaksTheLanguageOfCAndStaysInsideItsPanel) {
         EXPECT_EQ(differing(menu[0], menu[c], 310, 30, 320, 200), 0) << c;
 }
 
+// F10 on the main menu: LOGGING OUT stands on the menu's background, without
+// the entries, as after QUIT TO DOS it stands on a clean screen.
+TEST(FrontEndRun, F10OnTheMenuLeavesWithoutTheEntries) {
+    WorldCopy world{"menu_f10"};
+    ASSERT_EQ(world.make(), "");
+    const std::string menu_shot = (world.root() / "menu.png").string();
+    const std::string left_shot = (world.root() / "f10.png").string();
+    const std::string script    = "100 key 39 down\n110 key 39 up\n300 mouse 600 380\n400 shot " +
+                               menu_shot + "\n450 key 44 down\n470 shot " + left_shot + "\n";
+    const ProgramRun r = run_world_program(world, "main", {"/s"}, script);
+    ASSERT_EQ(r.exit_code, 0) << r.out;
+    PngRgb menu, left;
+    ASSERT_TRUE(menu.read(menu_shot));
+    ASSERT_TRUE(left.read(left_shot));
+    // Rows of the entries above and below the leaving text's band (rows 95
+    // to 103): the entries are gone; the title above them stays.
+    EXPECT_GT(differing(menu, left, 104, 64, 316, 90), 500);
+    EXPECT_GT(differing(menu, left, 104, 108, 316, 166), 500);
+    EXPECT_EQ(differing(menu, left, 0, 0, 320, 30), 0);
+}
+
 } // namespace

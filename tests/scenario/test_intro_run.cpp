@@ -258,6 +258,24 @@ TEST_F(IntroRun, MainPlaysTheIntroFirstAndASpaceHandsTheMachineToMain) {
     EXPECT_EQ(read_bytes(wav("main1")), read_bytes(wav("main2")));
 }
 
+// The key that ends the intro is let go while the intro still runs, or only
+// after main has taken the keyboard: either way main's title plays to its
+// end (its name in full), as when the key is let go at once.
+TEST_F(IntroRun, TheKeyThatEndsTheIntroDoesNotEndTheTitle) {
+    const std::string tags[] = {"soon", "later", "late"};
+    const int releases[]     = {kHandOver + 4, kHandOver + 20, kHandOver + 60};
+    for (int i = 0; i < 3; ++i) {
+        const ProgramRun run = run_with_shots(
+            "main", {}, tags[i], {kMainShot},
+            {{kHandOver, "key 39 down"}, {releases[i], "key 39 up"}, {kMainEnd, "exit"}});
+        EXPECT_EQ(run.exit_code, 0) << run.out;
+    }
+    for (int i = 1; i < 3; ++i) {
+        SCOPED_TRACE(releases[i]);
+        EXPECT_EQ(read_bytes(shot(tags[i], kMainShot)), read_bytes(shot(tags[0], kMainShot)));
+    }
+}
+
 // The options reach the intro; `exit` inside the intro switches the machine
 // off, so main never goes on.
 TEST_F(IntroRun, MainsOptionsReachTheIntroAndAnExitInsideItEndsTheChain) {

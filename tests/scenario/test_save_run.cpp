@@ -238,4 +238,27 @@ TEST(SaveRun, ASaveOfOneRunLoadsInTheNextAndSavesAlike) {
     EXPECT_EQ(file_bytes(replay.four), file_bytes(play.four));
 }
 
+// A SAVE that fails (drive C holds a file where the save directory's parent
+// should be) says so on the load/save screen itself, which stays up for a
+// few seconds with the title as it was, as well as on standard output.
+TEST(SaveRun, AFailedSaveIsShownOnTheScreenBeforeItCloses) {
+    WorldCopy world{"save_fails"};
+    ASSERT_EQ(world.make(), "");
+    fs::remove_all(world.drive_c() / "kalv");
+    std::ofstream(world.drive_c() / "kalv") << "not a directory";
+    const fs::path before = world.root() / "before.png", during = world.root() / "during.png";
+    int t              = 300;
+    std::string script = "100 key 39 down\n110 key 39 up\n" + keys(t, {"3d"});
+    script += click(450, 300, 135) + shot(500, before) + click(520, 198, 359) + shot(600, during) +
+              "1100 key 44 down\n";
+    const ProgramRun r = run_world_program(world, "main", {"/s"}, script);
+    EXPECT_EQ(r.exit_code, 0) << r.out;
+    EXPECT_NE(r.out.find("Not saved: c:/kalv/save2 does not exist\n"), std::string::npos) << r.out;
+    PngRgb a, b;
+    ASSERT_TRUE(a.read(before.string()));
+    ASSERT_TRUE(b.read(during.string()));
+    EXPECT_EQ(differing(a, b, 0, 0, 320, 30), 0);      // still the load/save screen
+    EXPECT_GT(differing(a, b, 40, 92, 280, 122), 300); // the failure over the slots
+}
+
 } // namespace

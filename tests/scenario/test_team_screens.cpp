@@ -5,12 +5,14 @@
 // its debriefing. The program runs in this process, headless, so that the
 // records can be read after it ends.
 #include "frontend/campaign.h"
+#include "frontend/campaign_clock.h"
 #include "frontend/mission_clock.h"
 #include "frontend/save_game.h"
 #include "mission/item.h"
 #include "mission/statistics.h"
 #include "tests/support/main_in_process.h"
 #include "tests/support/mission_road.h"
+#include "tests/support/png_read.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +22,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -138,6 +141,98 @@ TEST(TeamScreen, TheShopThenAMissionLeftWithEscAndItsDebriefing) {
     EXPECT_EQ(+clock_in_mission_units, 0);
     for (const std::string& shot : {shop, moved, brief})
         EXPECT_TRUE(fs::exists(shot)) << shot;
+}
+
+// F10 tapped while a weapon is carried with the right button: the screen ends
+// (F10 is let go before the menu would quit), the weapon back with its agent
+// first; the program is then left with F10 held at the menu.
+TEST(TeamScreen, F10WhileAWeaponIsCarriedKeepsTheWeapon) {
+    WorldCopy world{"team_f10"};
+    const std::string why = world.make();
+    ASSERT_TRUE(why.empty()) << why;
+    const SaveGame road           = road_campaign(world);
+    const AgentSlot& first_before = road.players[0].agents[road.team_slots[0]];
+    ASSERT_GT(weapon_count(first_before), 0);
+    const std::string script = "10 mouse 382 324\n15 button right down\n30 mouse 300 250\n" +
+                               key(50, "44") + "300 button right up\n500 key 44 down\n";
+    const fs::path previous = fs::current_path();
+    const int code          = run_main_in_process(world, through_team_road(script));
+    fs::current_path(previous);
+    EXPECT_EQ(code, 0);
+    const AgentSlot& first = players[0].agents[team_slots[0]];
+    EXPECT_EQ(weapon_count(first), weapon_count(first_before));
+    EXPECT_EQ(+first.weapons[weapon_count(first) - 1].kind, +first_before.weapons[0].kind);
+}
+
+// The clock's function keys on team selection, whose own hot keys use them:
+// a press acts on the clock once wherever it falls in the frame (F3, one
+// step faster), and a key held with the window's key repeat acts once (F4,
+// one step slower).
+TEST(TeamScreen, EveryFunctionKeyPressActsOnTheClockOnce) {
+    WorldCopy world{"team_keys"};
+    const std::string why = world.make();
+    ASSERT_TRUE(why.empty()) << why;
+    struct Case {
+        std::string keys;
+        ULONG pace;
+    };
+    std::vector<Case> cases;
+    for (int at = 100; at < 100 + kMissionFrameTicks; ++at) // across one frame and its wait
+        cases.push_back(
+            {std::to_string(at) + " key 3d down\n" + std::to_string(at + 3) + " key 3d up\n",
+             kMissionFramePace - 1});
+    std::string held = "100 key 3e down\n";
+    for (int t = 130; t < 250; t += 4)
+        held += std::to_string(t) + " key 3e down\n";
+    cases.push_back({held + "250 key 3e up\n", kMissionFramePace + 1});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys.substr(0, c.keys.find('\n')));
+        frame_pace              = kMissionFramePace; // as a program starts
+        const fs::path previous = fs::current_path();
+        const int code =
+            run_main_in_process(world, through_team_road(c.keys + "400 key 44 down\n"));
+        fs::current_path(previous);
+        EXPECT_EQ(code, 0);
+        EXPECT_EQ(frame_pace, c.pace);
+    }
+    frame_pace = kMissionFramePace;
+}
+
+// A part-used weapon that uses no ammunition (a scanner back from a network
+// mission) offers RELOAD and its cost like any other: the panel of the slot
+// shows more than it shows for the same weapon full.
+TEST(TeamScreen, APartUsedScannerOffersReload) {
+    WorldCopy world{"team_reload"};
+    const std::string why = world.make();
+    ASSERT_TRUE(why.empty()) << why;
+    SaveGame road = road_campaign(world);
+    ASSERT_FALSE(weapon_uses_ammo[WEAPON_SCANNER]);
+    road.weapon_research[WEAPON_SCANNER - 1].state = kResearchAvailable;
+    const SWORD full                               = road.weapon_research[WEAPON_SCANNER - 1].ammo;
+    ASSERT_GT(full, 0);
+    AgentSlot& agent              = road.players[0].agents[road.team_slots[0]];
+    const std::string pictures[2] = {(world.root() / "full.png").string(),
+                                     (world.root() / "used.png").string()};
+    for (int used = 0; used < 2; ++used) {
+        agent.weapons[0] = {SWORD(used ? full / 2 : full), WEAPON_SCANNER};
+        char name[8];
+        std::snprintf(name, sizeof name, "%02d.gam", kRoadSaveSlot);
+        std::ofstream(world.drive_c() / (kSaveDir + 3) / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(&road), sizeof road);
+        // The slot clicked, the pointer moved away, the picture.
+        const std::string script = "10 mouse 382 324\n12 button left down\n14 button left up\n"
+                                   "20 mouse 300 60\n60 shot " +
+                                   pictures[used] + "\n100 key 44 down\n";
+        const fs::path previous = fs::current_path();
+        EXPECT_EQ(run_main_in_process(world, through_team_road(script)), 0);
+        fs::current_path(previous);
+    }
+    PngRgb full_shot, used_shot;
+    ASSERT_TRUE(full_shot.read(pictures[0]));
+    ASSERT_TRUE(used_shot.read(pictures[1]));
+    // RELOAD and its cost at (504, 256), the RELOAD button at (500, 294).
+    EXPECT_GT(differing(full_shot, used_shot, 250, 126, 314, 136), 20);
+    EXPECT_GT(differing(full_shot, used_shot, 250, 147, 314, 158), 20);
 }
 
 TEST(CompanyScreen, ANewColourLogoAndNameAreTakenOnAccept) {

@@ -15,11 +15,15 @@
 #include "library/screen.h"
 #include "tests/support/main_in_process.h"
 #include "tests/support/png_read.h"
+#include "tests/support/world_run.h"
+#include "tools/forge/missions.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -207,6 +211,37 @@ TEST(WorldMapRun, RegionsTaxesAndTenDaysOfUnrestUpToTheRevolt) {
     for (int r = 0; r < kRegionCount; ++r)
         captured += seen[4].owners[size_t(r)] != seen.back().owners[size_t(r)];
     EXPECT_GT(captured, 0);
+}
+
+// A mission whose game image fails its checks (here its computer players'
+// steps run in a cycle) is turned away by the briefing as the mission loader
+// would turn it away: the file and the reason on standard output, and the
+// world map that follows says that the mission cannot be played.
+TEST(WorldMapRun, ADamagedMissionIsNamedAndTheMapSaysItCannotBePlayed) {
+    WorldCopy world{"damaged_mission"};
+    ASSERT_EQ(world.make(), "");
+    const Bytes image = forge_game_image(1);
+    ASSERT_EQ(image.size(), sizeof(MissionState));
+    static MissionState m;
+    std::memcpy(&m, image.data(), sizeof m);
+    m.ai_steps[1].parent = 2;
+    m.ai_steps[2].parent = 1;
+    std::ofstream(world.install() / "data/game01.dat", std::ios::binary)
+        .write(reinterpret_cast<const char*>(&m), sizeof m);
+    const std::string map_shot = (world.root() / "refused.png").string();
+    // The road's campaign loaded, BEGIN MISSION, region 9, BRIEF; the map
+    // again; F10 held.
+    const std::string script = "100 key 39 down\n110 key 39 up\n" + press(300, "3d") +
+                               click(450, 300, 327) + click(500, 96, 359) + press(700, "3c") +
+                               click(850, 314, 96) + press(1000, "1c") + "1200 shot " + map_shot +
+                               "\n1300 key 44 down\n";
+    const ProgramRun r = run_world_program(world, "main", {"/s"}, script);
+    EXPECT_EQ(r.exit_code, 0) << r.out;
+    EXPECT_NE(r.out.find("data/game01.dat is damaged: a computer-player step's chain never "
+                         "reaches its first step"),
+              std::string::npos)
+        << r.out;
+    EXPECT_TRUE(fs::exists(map_shot));
 }
 
 } // namespace
