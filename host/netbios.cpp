@@ -3,6 +3,7 @@
 // idle waits (see netbios.h).
 #include "host/netbios.h"
 
+#include "host/chain.h"
 #include "host/dpmi.h"
 #include "host/machine.h"
 #include "host/netbios_adapter.h"
@@ -185,7 +186,10 @@ void netbios_power_on() {
     if (!p.configured) {
         std::string error;
         if (!parse_net_settings(host_settings().net, p.settings, error)) {
-            std::fprintf(stderr, "kalvorent: %s; no NetBIOS\n", error.c_str());
+            // Every program of a chain reads the same value: the first says
+            // what is wrong with it, once.
+            if (chain_inherited() == nullptr)
+                std::fprintf(stderr, "kalvorent: %s; no NetBIOS\n", error.c_str());
             p.settings.enabled = false;
         }
     }
