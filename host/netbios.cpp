@@ -3,6 +3,7 @@
 // idle waits (see netbios.h).
 #include "host/netbios.h"
 
+#include "host/chain.h"
 #include "host/dpmi.h"
 #include "host/machine.h"
 #include "host/netbios_adapter.h"
@@ -63,22 +64,24 @@ bool serve_5c(RealModeRegs& regs) {
     return true;
 }
 
-// A pending command or an open connection: the device looks in every 2 ms of
-// the machine's time, and the machine's idle waits wait on the sockets. An
-// adapter with peers is looked at as often even when idle, since the listed
-// hosts ask it about names at any time; but it does not hold the headless
-// clock to real time.
+// A pending command, an open connection or a name held (other machines may
+// call it at any time, and the join's time limit runs): the device looks in
+// every 2 ms of the machine's time, and the machine's idle waits wait on the
+// sockets, so that headless virtual time follows the real time the network
+// lives in. An adapter with peers is looked at as often even when idle, since
+// the listed hosts ask it about names at any time; but it does not hold the
+// headless clock to real time.
 constexpr uint64_t kLookEvery = kPitHz / 500;
 
 bool adapters_busy() {
     for (NetAdapterImpl* a : netbios_all_adapters())
-        if (a->busy()) return true;
+        if (a->busy() || a->holds_names()) return true;
     return false;
 }
 
 bool adapters_asked() {
     for (NetAdapterImpl* a : netbios_all_adapters())
-        if (a->busy() || a->answers_peers()) return true;
+        if (a->busy() || a->holds_names() || a->answers_peers()) return true;
     return false;
 }
 
@@ -183,7 +186,10 @@ void netbios_power_on() {
     if (!p.configured) {
         std::string error;
         if (!parse_net_settings(host_settings().net, p.settings, error)) {
-            std::fprintf(stderr, "kalvorent: %s; no NetBIOS\n", error.c_str());
+            // Every program of a chain reads the same value: the first says
+            // what is wrong with it, once.
+            if (chain_inherited() == nullptr)
+                std::fprintf(stderr, "kalvorent: %s; no NetBIOS\n", error.c_str());
             p.settings.enabled = false;
         }
     }

@@ -37,6 +37,7 @@ class NetAdapterImpl {
     bool submit(ULONG linear, bool& wait_form);
     bool is_pending(ULONG linear) const;
     bool busy() const;
+    bool holds_names() const { return !names_.empty(); }
     // True when listed peers may ask this adapter about names.
     bool answers_peers() const { return started() && settings_.peers_given; }
     void forget(ULONG linear, ULONG size);

@@ -7,10 +7,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -18,6 +20,72 @@ constexpr const char* kKeyFile = "key";
 
 std::string errno_text() {
     return std::strerror(errno);
+}
+
+// A directory or link on the way to the meeting place must be beyond the
+// reach of other users, or one of them could put a place of their own there:
+// it is root's or ours, and a directory nobody else may write to, unless it is
+// sticky (like /tmp), where nobody else can move our entries.
+bool safe_on_the_way(const std::string& path, const struct stat& st, std::string& error) {
+    if (!S_ISDIR(st.st_mode) && !S_ISLNK(st.st_mode)) {
+        error = path + " is not a directory";
+        return false;
+    }
+    const bool owner_ok = st.st_uid == 0 || st.st_uid == getuid();
+    if (S_ISLNK(st.st_mode) && owner_ok) return true;
+    if (owner_ok && ((st.st_mode & (S_IWGRP | S_IWOTH)) == 0 || (st.st_mode & S_ISVTX) != 0))
+        return true;
+    error = path + " is open to other users: the meeting directory must lie on a path of "
+                   "root's or this user's directories, not writable by others unless sticky";
+    return false;
+}
+
+// Follows `path` (absolute) as the kernel would, checking every directory and
+// link met on the way: the path without links, or false with a message.
+bool walk_safely(const std::string& path, std::string& resolved, std::string& error) {
+    std::vector<std::string> todo; // components still to follow, the next one last
+    auto push_components = [&todo](const std::string& p) {
+        std::vector<std::string> parts;
+        for (size_t at = 0; at <= p.size();) {
+            size_t end = std::min(p.find('/', at), p.size());
+            if (end > at) parts.push_back(p.substr(at, end - at));
+            at = end + 1;
+        }
+        todo.insert(todo.end(), parts.rbegin(), parts.rend());
+    };
+    struct stat st {};
+    if (lstat("/", &st) != 0 || !safe_on_the_way("/", st, error)) return false;
+    resolved.clear(); // "" stands for the root
+    push_components(path);
+    for (int links = 0; !todo.empty();) {
+        const std::string part = todo.back();
+        todo.pop_back();
+        if (part == ".") continue;
+        if (part == "..") {
+            resolved.resize(resolved.rfind('/') == std::string::npos ? 0 : resolved.rfind('/'));
+            continue;
+        }
+        const std::string next = resolved + "/" + part;
+        if (lstat(next.c_str(), &st) != 0) {
+            error = "cannot use " + next + ": " + errno_text();
+            return false;
+        }
+        if (!safe_on_the_way(next, st, error)) return false;
+        if (!S_ISLNK(st.st_mode)) {
+            resolved = next;
+            continue;
+        }
+        char target[4096];
+        const ssize_t n = readlink(next.c_str(), target, sizeof target);
+        if (n <= 0 || size_t(n) >= sizeof target || ++links > 40) {
+            error = "cannot follow the link " + next;
+            return false;
+        }
+        const std::string to(target, size_t(n));
+        if (to[0] == '/') resolved.clear();
+        push_components(to);
+    }
+    return true;
 }
 
 // The directory must be ours alone: a directory (not a link), owned by this
@@ -35,15 +103,30 @@ bool check_private_dir(const std::string& dir, std::string& error) {
     return true;
 }
 
+// A file of the meeting place, opened without following a link and without
+// waiting (a FIFO would wait for a writer for good): -1 unless it is a
+// regular file.
+int open_regular(const std::string& path, int flags) {
+    const int fd = ::open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    struct stat st {};
+    if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    return fd;
+}
+
 bool read_key(const std::string& path, WireKey& key, std::string& error) {
-    int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    int fd = open_regular(path, O_RDONLY);
     if (fd < 0) {
-        error = "cannot read the key " + path + ": " + errno_text();
+        error = "cannot read the key " + path + ": " +
+                (errno == EINVAL ? std::string("not a regular file") : errno_text());
         return false;
     }
     struct stat st {};
-    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == getuid() &&
-              (st.st_mode & 077) == 0 && st.st_size == static_cast<off_t>(kWireKeySize) &&
+    bool ok = fstat(fd, &st) == 0 && st.st_uid == getuid() && (st.st_mode & 077) == 0 &&
+              st.st_size == static_cast<off_t>(kWireKeySize) &&
               read(fd, key.data(), key.size()) == static_cast<ssize_t>(key.size());
     close(fd);
     if (!ok) error = "the key " + path + " is not a 32-byte file of this user only (0600)";
@@ -105,15 +188,29 @@ bool NetRendezvous::open(const std::string& directory, std::string& error) {
         error = "the meeting directory must be an absolute path";
         return false;
     }
-    if (mkdir(directory.c_str(), 0700) != 0 && errno != EEXIST) {
-        error = "cannot make " + directory + ": " + errno_text();
+    std::string given = directory;
+    while (given.size() > 1 && given.back() == '/')
+        given.pop_back();
+    const size_t cut       = given.rfind('/');
+    const std::string last = given.substr(cut + 1);
+    if (last.empty() || last == "." || last == "..") {
+        error = "the meeting directory " + directory + " must end in a directory's name";
         return false;
     }
-    if (!check_private_dir(directory, error)) return false;
-    std::string key_path = directory + "/" + kKeyFile;
-    if (access(key_path.c_str(), F_OK) != 0 && !make_key(directory, error)) return false;
+    // Every step up to the directory is checked before it is made, and the
+    // way without links is kept, so that nobody can turn it elsewhere later.
+    std::string parent;
+    if (!walk_safely(given.substr(0, cut), parent, error)) return false;
+    const std::string dir = parent + "/" + last;
+    if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
+        error = "cannot make " + dir + ": " + errno_text();
+        return false;
+    }
+    if (!check_private_dir(dir, error)) return false;
+    std::string key_path = dir + "/" + kKeyFile;
+    if (access(key_path.c_str(), F_OK) != 0 && !make_key(dir, error)) return false;
     if (!read_key(key_path, key_, error)) return false;
-    dir_ = directory;
+    dir_ = dir;
     return true;
 }
 
@@ -131,7 +228,7 @@ int NetRendezvous::claim(const WireName& name, const NetEndpoint& at) {
     if (dir_.empty()) return -2;
     // The file stays when the name is let go: removing it could let two
     // claimants lock two different files of one name.
-    int fd = ::open(path_of(name).c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    int fd = open_regular(path_of(name), O_RDWR | O_CREAT);
     if (fd < 0) return -2;
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         int taken = errno == EWOULDBLOCK;
@@ -158,7 +255,7 @@ void NetRendezvous::release(int fd) {
 
 bool NetRendezvous::holder(const WireName& name, NetEndpoint& at) const {
     if (dir_.empty()) return false;
-    int fd = ::open(path_of(name).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    int fd = open_regular(path_of(name), O_RDONLY);
     if (fd < 0) return false;
     // A lock we can take means nobody holds the name (its holder let go or died).
     if (flock(fd, LOCK_SH | LOCK_NB) == 0) {

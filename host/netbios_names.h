@@ -8,7 +8,8 @@
 // that dies lets go of its names at once (with peers, netbios_claim.cpp then
 // asks the other hosts). The file holds the holder's address and port. File
 // names are the hex spelling of the 16 name bytes: a name never becomes a path
-// as it stands.
+// as it stands. Anything there but a regular file (a FIFO, a link) is nobody's
+// name, and is never waited on.
 #pragma once
 
 #include "host/netbios_wire.h"
@@ -23,8 +24,9 @@ struct NetEndpoint {
 
 class NetRendezvous {
   public:
-    // Makes or checks the directory (ours, 0700, not a link) and reads or makes
-    // the key. False with a message when it cannot be used.
+    // Makes or checks the directory (ours, 0700, not a link, on a way that no
+    // other user can change) and reads or makes the key. False with a message
+    // when it cannot be used.
     bool open(const std::string& directory, std::string& error);
     bool is_open() const { return !dir_.empty(); }
     const WireKey& key() const { return key_; }

@@ -29,6 +29,14 @@ constexpr uint64_t kPollInterval = kPitHz / 2; // net_wait's polls
 constexpr UBYTE kReceiveTimeout  = 60;         // 30 s in NetBIOS units of 500 ms
 constexpr int kEmptyReceives     = 16;         // empty messages taken before giving up
 
+// Slots that left this mission or lost their session in it: a running
+// lockstep cannot take a machine back (the frames it missed are gone), so no
+// LISTEN is posted for them again and their calls are refused until the next
+// join.
+UBYTE left_slots = 0;
+// Why the player exchange dropped a peer, for the refusal it leads to.
+const char* peer_fault = nullptr;
+
 void* state_block        = nullptr;
 ULONG state_block_length = 0;
 uint64_t join_deadline   = 0;
@@ -45,24 +53,21 @@ UBYTE complete_byte(int slot) {
     return n ? n->f.cmd_cplt : nb::kPending;
 }
 
-bool in_count(int slot) {
-    return slot >= 0 && slot < net_player_count && slot < kNetMaxPlayers;
-}
-
-// A peer that sent what it must not, or nothing in time: out of the exchange
-// for the rest of the mission (no new LISTEN: nobody calls again).
+// A peer that left, sent what it must not, or nothing in time: out of the
+// exchange for the rest of the mission.
 void drop_peer(int slot) {
     net_cancel(slot);
     if (slot_block(slot) && slot_block(slot)->f.lsn != 0) netbios_hang_up(slot_ncb(slot));
     if (NCB* n = slot_block(slot)) n->f.lsn = 0;
     net_slot_states[slot] = kSlotNothing;
+    left_slots |= UBYTE(1u << slot);
 }
 
-// A failed SEND or RECEIVE: the session is gone; a LISTEN waits on the slot.
+// A failed SEND or RECEIVE: the session is gone, and so is the peer.
 void lose_peer(int slot) {
     if (NCB* n = slot_block(slot)) n->f.lsn = 0;
     net_slot_states[slot] = kSlotNothing;
-    net_listen(slot);
+    left_slots |= UBYTE(1u << slot);
 }
 
 // Lets go of every session and of this machine's name.
@@ -227,7 +232,7 @@ void net_update_states() {
 }
 
 UBYTE net_listen(int slot) {
-    if (!netbios_pending(slot_ncb(slot))) {
+    if (!netbios_pending(slot_ncb(slot)) && (left_slots >> slot & 1) == 0) {
         char name[16];
         net_slot_name(slot, name);
         netbios_listen(slot_ncb(slot), name, 1, kReceiveTimeout, 0);
@@ -278,6 +283,7 @@ void net_join() {
     net_joined  = 1;
     net_joining = 1;
     net_refusal = nullptr;
+    left_slots  = 0;
     std::memset(command_records, 0, sizeof command_records);
     std::memset(net_slot_states, 0, sizeof net_slot_states);
     // The slot that issued this machine's CALLs in an earlier game still
@@ -315,15 +321,21 @@ UBYTE net_send_player(int slot) {
 UBYTE net_receive_player(int slot) {
     PlayerRecord record;
     const int result = receive_exactly(slot, &record, kPlayerRecordBytes);
-    if (result == kPlayerRecordBytes && net_player_record_ok(&record, slot))
+    if (result == kPlayerRecordBytes && net_player_record_ok(&record, slot)) {
         std::memcpy(&players[slot], &record, sizeof record);
-    else
+    } else {
+        // A message of another length, or one that fails the checks, is an
+        // answer all the same: the player hears which it was.
+        if (result > 0 || result == -int(nb::kIncomplete))
+            peer_fault = "a player's machine sent a bad player record";
         drop_peer(slot);
+    }
     return complete_byte(slot);
 }
 
 void net_exchange_players(SWORD, SWORD) {
     if (!net_joined) return;
+    peer_fault = nullptr;
     for (int i = 0; i < net_player_count; ++i) {
         if (i == net_local_player) {
             for (int j = 0; j < net_player_count; ++j)
@@ -334,7 +346,8 @@ void net_exchange_players(SWORD, SWORD) {
     }
     net_update_states();
     for (int j = 0; j < net_player_count; ++j)
-        if (net_slot_states[j] == kSlotNothing) return refuse("a player's machine did not answer");
+        if (net_slot_states[j] == kSlotNothing)
+            return refuse(peer_fault ? peer_fault : "a player's machine did not answer");
 }
 
 UBYTE net_send_command(int slot) {
@@ -399,6 +412,5 @@ int net_leave(int slot) {
         return 0;
     }
     drop_peer(slot);
-    if (in_count(slot)) net_listen(slot);
     return 0;
 }

@@ -129,6 +129,24 @@ TEST_F(Chain, EveryEventIsPlayedOnceByWhicheverProgramRuns) {
     EXPECT_EQ(data_size, wav.size() - 44);
 }
 
+// Every program of the chain reads the same bad KALV_NET; the player is told
+// once, by the first.
+TEST_F(Chain, ABadNetworkSettingIsReportedOnceByTheWholeChain) {
+    write_file(temp.path() / "input.script", "");
+    std::vector<std::string> env = headless_env("c", "input.script", "none");
+    env.push_back("KALV_NET=colour=blue");
+    ProgramRun r = run_program(temp.path(), "parent",
+                               {"parent", "1", "sub/child", "child", "2", "grand", "grand", "3"},
+                               env, temp.path() / "out.txt");
+    ASSERT_EQ(r.exit_code, 0) << r.out;
+    ASSERT_NE(find(probe_lines(r.out), "grand", "end"), nullptr) << r.out;
+    size_t lines = 0;
+    for (size_t at = r.out.find("colour=blue"); at != std::string::npos;
+         at        = r.out.find("colour=blue", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 1u) << r.out;
+}
+
 TEST_F(Chain, SwitchingOffInAChildEndsTheWholeChain) {
     ProgramRun r = run("75 key 2e down\n80 exit\n",
                        {"parent", "1", "sub/child", "child", "2", "grand", "grand", "3"});

@@ -13,11 +13,13 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 
@@ -492,6 +494,76 @@ TEST_F(NetBios, TheLogHasALinePerMessageSent) {
     std::getline(log, line2);
     EXPECT_EQ(line1, "SEND KALVORENT0 KALVORENT1 2 01ab");
     EXPECT_EQ(line2, "SEND KALVORENT0 KALVORENT1 0 ");
+}
+
+// The meeting directory is checked all the way from the root: a place that
+// another user could swap for one of their own is refused before anything is
+// made in it.
+TEST_F(NetBios, TheMeetingDirectoryLiesOnAPathNoOtherUserCanChange) {
+    namespace fs        = std::filesystem;
+    const fs::path root = meeting_.path(); // in /tmp: root's and sticky
+    for (const auto& [dir, mode] : std::vector<std::pair<const char*, mode_t>>{
+             {"open", 0777}, {"group", 0770}, {"sticky", 01777}, {"plain", 0755}}) {
+        fs::create_directory(root / dir);
+        ASSERT_EQ(chmod((root / dir).c_str(), mode), 0) << dir;
+    }
+    fs::create_directory_symlink(root / "plain", root / "link");
+    fs::create_directory_symlink(root / "plain", root / "open/link");
+    fs::create_directory(root / "plain/meet");
+    ASSERT_EQ(chmod((root / "plain/meet").c_str(), 0700), 0);
+    fs::create_directory_symlink(root / "plain/meet", root / "plain/meetlink");
+    struct Case {
+        const char* dir;
+        bool ok;
+    } cases[] = {
+        {"open/meet", false},      // a 0700 directory inside a world-writable parent
+        {"group/meet", false},     // or a group-writable one
+        {"open/link/meet", false}, // a link that another user may change
+        {"plain/meetlink", false}, // the directory itself a link
+        {"sticky/meet", true},     // sticky like /tmp: nobody else moves our entries
+        {"plain/meet/", true},     {"link/meet", true}, // our own link, in our own directory
+    };
+    for (const Case& c : cases) {
+        NetSettings settings;
+        settings.dir = (root / c.dir).string();
+        NetAdapter a;
+        std::string error;
+        EXPECT_EQ(a.start(settings, error), c.ok) << c.dir << ": " << error;
+        EXPECT_EQ(error.empty(), c.ok) << c.dir;
+    }
+    EXPECT_FALSE(fs::exists(root / "open/meet")) << "nothing made in a place open to others";
+    EXPECT_FALSE(fs::exists(root / "group/meet"));
+    EXPECT_TRUE(fs::exists(root / "sticky/meet/key"));
+}
+
+// A FIFO where a name's file or the key should be: opened as a file, it would
+// wait for a writer for good. It is nobody's name, no name of ours, and no
+// key. (In a child process, so that a wait for good ends the test.)
+TEST_F(NetBios, AFifoInTheMeetingPlaceIsNoFileAndNothingWaitsOnIt) {
+    ASSERT_EQ(mkfifo(test_name_file(settings_.dir, "FIFO").c_str(), 0600), 0);
+    const pid_t child = fork_child([&] {
+        alarm(60);
+        auto a    = adapter();
+        TestNcb n = test_ncb(), call = test_ncb();
+        if (test_issue(*a, n, nb::kAddName, "CALLER") != nb::kOk) return 1;
+        if (test_issue(*a, call, nb::kCall, "CALLER", "FIFO") != nb::kNoSuchName) return 2;
+        if (test_issue(*a, n, nb::kAddName, "FIFO") == nb::kOk) return 3;
+        return 0;
+    });
+    EXPECT_EQ(child_status(child), 0);
+    TempDir other("netfifo");
+    ASSERT_EQ(mkfifo((other.path() / "key").c_str(), 0600), 0);
+    const pid_t keyed = fork_child([&] {
+        alarm(60);
+        NetSettings settings;
+        settings.dir = other.path().string();
+        NetAdapter a;
+        std::string error;
+        return !a.start(settings, error) && error.find("not a regular file") != std::string::npos
+                   ? 0
+                   : 1;
+    });
+    EXPECT_EQ(child_status(keyed), 0);
 }
 
 TEST_F(NetBios, InterruptFiveCeeServesTheProcessAdapter) {

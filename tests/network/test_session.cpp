@@ -17,11 +17,13 @@
 #include "tests/support/temp_files.h"
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -232,10 +234,14 @@ TEST_F(NetSession, ASurplusMachineIsRefusedAtOnceAndTheOthersPlay) {
     EXPECT_EQ(results(), (std::vector<int>{kPlayed, kPlayed, kJoinRefused}));
 }
 
-// Presses Esc on this machine at virtual time `at` (in ticks of the PIT).
-uint64_t g_esc_at = 0;
+// Presses Esc on this machine at virtual time `at` (in ticks of the PIT),
+// noting the slot it held then.
+uint64_t g_esc_at   = 0;
+SWORD g_slot_at_esc = -1;
 void press_esc_when_due(uint64_t now) {
-    if (now >= g_esc_at) KeyOn[1] = 1;
+    if (now < g_esc_at) return;
+    KeyOn[1]      = 1;
+    g_slot_at_esc = net_local_player;
 }
 uint64_t esc_next(uint64_t now) {
     return now < g_esc_at ? g_esc_at : UINT64_MAX;
@@ -257,6 +263,35 @@ TEST_F(NetSession, AMissingPlayerLeavesTheJoinOpenUntilEsc) {
         return refused && net_local_player == -1 && netbios_add_name(net_slot_ncbs[0], name) == 0
                    ? 0
                    : 1;
+    });
+    EXPECT_EQ(results(), std::vector<int>{0});
+}
+
+// A FIFO at slot 0's name file: this machine takes slot 1, and its every
+// call of slot 0 fails at once. The join neither hangs on the FIFO nor races
+// its clock: its virtual time follows the real time until Esc.
+TEST_F(NetSession, AJoinWhoseCallsAllFailAtOnceWaitsInRealTimeUntilEsc) {
+    char slot0[16];
+    net_slot_name(0, slot0);
+    ASSERT_EQ(mkfifo(test_name_file(g_dir, slot0).c_str(), 0600), 0);
+    start([] {
+        alarm(60); // a join that hangs ends here
+        machine_on();
+        std::memset(KeyOn, 0, sizeof KeyOn);
+        g_esc_at = host_clock() + kPitHz;
+        host_add_device("test_esc", press_esc_when_due, esc_next);
+        const auto real_start     = std::chrono::steady_clock::now();
+        const uint64_t virt_start = host_clock();
+        net_set_player_count(2);
+        net_join();
+        const auto real_ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                 std::chrono::steady_clock::now() - real_start)
+                                 .count();
+        const uint64_t virt_ms = (host_clock() - virt_start) * 1000 / kPitHz;
+        if (net_joined || !net_refusal || std::string(net_refusal) != "left with Esc") return 1;
+        if (g_slot_at_esc != 1) return 2;
+        // Real time can only have run longer (a busy machine); never shorter.
+        return virt_ms >= 1000 && virt_ms <= uint64_t(real_ms) + 50 ? 0 : 3;
     });
     EXPECT_EQ(results(), std::vector<int>{0});
 }

@@ -2,9 +2,9 @@
 // four and eight machines in step over a long mission of walks and fire, a
 // machine whose mission file differs, five machines of which one is killed,
 // one stopped and one leaves with F10, and a dishonest peer of our own among
-// two honest machines. The adapters' logs show every message sent; the
-// pictures show colour 0, which the game turns white when the machines'
-// sync words disagree.
+// two honest machines, which may not come back once it has left. The
+// adapters' logs show every message sent; the pictures show colour 0, which
+// the game turns white when the machines' sync words disagree.
 #include "frontend/campaign.h"
 #include "mission/state.h"
 #include "tests/support/net_hosts.h"
@@ -234,12 +234,17 @@ TEST(NetworkCrowd, TheHonestMachinesDropADishonestPeerAlike) {
     struct Case {
         const char* what;
         TestPeerPlan plan;
-        bool refused; // the honest machines refuse the game
+        const char* refusal; // why the honest machines refuse the game, or null
     } cases[] = {
         {"out-of-range records, then wrong sizes and noise",
          {3, false, 150, {24, 26}, true},
-         false},
-        {"a player record that fails its checks", {3, true, 0, {}, false}, true},
+         nullptr},
+        {"a player record that fails its checks",
+         {3, true, 0, {}, false},
+         "a player's machine sent a bad player record"},
+        {"the leave command at frame 100, then calls again under its slot's name",
+         {3, false, 0, {}, false, 100},
+         nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -261,10 +266,15 @@ TEST(NetworkCrowd, TheHonestMachinesDropADishonestPeerAlike) {
         EXPECT_TRUE(WIFEXITED(status)) << "the peer crashed";
         for (const NetMachine& m : machines) {
             EXPECT_EQ(m.run.exit_code, 0) << m.run.out;
-            EXPECT_EQ(m.run.out.find("refused") != std::string::npos, c.refused) << m.run.out;
+            if (c.refusal)
+                EXPECT_NE(m.run.out.find(std::string("network game refused: ") + c.refusal),
+                          std::string::npos)
+                    << m.run.out;
+            else
+                EXPECT_EQ(m.run.out.find("refused"), std::string::npos) << m.run.out;
         }
-        if (c.refused) continue;
-        EXPECT_EQ(WEXITSTATUS(status), kPeerDone);
+        if (c.refusal) continue;
+        EXPECT_EQ(WEXITSTATUS(status), kPeerDone) << "a machine took the peer back";
         const SentRecords a = read_sent(machines[0].log(), read_sent(machines[1].log()).name);
         const SentRecords b = read_sent(machines[1].log(), read_sent(machines[0].log()).name);
         size_t frames       = 0;

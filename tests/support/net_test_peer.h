@@ -25,10 +25,13 @@ struct TestPeerPlan {
     int wild_frames        = 0;     // frames of 25-byte records with out-of-range fields
     std::vector<UWORD> wrong_sizes; // then, in its phase, messages of these lengths
     bool garbage = false;           // then noise of every length up to a chunk
+    // Then, when not 0: empty records for this many frames, the leave
+    // command, and calls again under its slot's name until nobody answers.
+    int leave_at = 0;
 };
 
 // The peer's exit codes.
-constexpr int kPeerDone = 0, kPeerNoNetwork = 20, kPeerRefused = 21;
+constexpr int kPeerDone = 0, kPeerNoNetwork = 20, kPeerRefused = 21, kPeerTakenBack = 22;
 
 namespace test_peer {
 
@@ -53,6 +56,35 @@ inline void frame(std::vector<UBYTE> send) {
             net_receive_command(i);
         }
     }
+}
+
+// After leaving: this machine's slot name taken again, and every other
+// player's machine called under it, every half second, until none of them
+// holds its name any more. Whether any call was taken.
+inline bool call_again_after_leaving(int slot) {
+    char own[16];
+    net_slot_name(slot, own);
+    if (netbios_add_name(net_slot_ncbs[slot], own) != 0) return false;
+    bool taken = false;
+    for (int answering = net_player_count - 1; answering > 0;) {
+        answering = 0;
+        for (int j = 0; j < net_player_count; ++j) {
+            if (j == slot) continue;
+            char name[16];
+            net_slot_name(j, name);
+            const int result = netbios_call(net_slot_ncbs[slot], name, 0, 0, 0);
+            if (result == 0) {
+                taken = true;
+                netbios_hang_up(net_slot_ncbs[slot]);
+            }
+            answering += result != -int(nb::kNoSuchName);
+        }
+        const uint64_t until = host_clock() + kPitHz / 2;
+        while (host_clock() < until)
+            host_idle();
+    }
+    netbios_delete_name(net_slot_ncbs[slot], own);
+    return taken;
 }
 
 inline bool anyone_left() {
@@ -121,6 +153,18 @@ inline int run_test_peer(const std::string& meeting, const char* prefix, const T
             test_peer::send_to_all(noise.data(), length);
         }
     const std::vector<UBYTE> empty(sizeof(CommandRecord), 0);
+    if (plan.leave_at) {
+        for (int f = 0; f < plan.leave_at && test_peer::anyone_left(); ++f)
+            test_peer::frame(empty);
+        CommandRecord leave{};
+        leave.command_code = CMD_LEAVE_MISSION;
+        std::vector<UBYTE> bytes(sizeof leave);
+        std::memcpy(bytes.data(), &leave, sizeof leave);
+        test_peer::frame(bytes);
+        const int slot = net_local_player;
+        net_leave(slot);
+        return test_peer::call_again_after_leaving(slot) ? kPeerTakenBack : kPeerDone;
+    }
     while (test_peer::anyone_left())
         test_peer::frame(empty);
     return kPeerDone;

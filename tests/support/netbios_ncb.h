@@ -41,6 +41,18 @@ inline void test_set_name(UBYTE* field, const std::string& name) {
     field[15] = 0;
 }
 
+// The meeting place's file of a name: the hex spelling of its 16 bytes.
+inline std::string test_name_file(const std::string& dir, const std::string& name) {
+    UBYTE field[16];
+    test_set_name(field, name);
+    std::string file = dir + "/name-";
+    for (UBYTE b : field) {
+        file += "0123456789abcdef"[b >> 4];
+        file += "0123456789abcdef"[b & 15];
+    }
+    return file;
+}
+
 // Issues `command` (add kNoWait for the no-wait form) on `n` with the given
 // names; returns the command-complete byte after submit returned.
 inline UBYTE test_issue(NetAdapter& a, const TestNcb& n, UBYTE command, const std::string& name,
