@@ -102,7 +102,6 @@ std::vector<Text> literal(std::initializer_list<const char*> lines) {
 constexpr std::pair<int, int> kTooLongTranslations[] = {
     {136, 1}, {136, 2}, {136, 3}, {137, 2}, {137, 3}, {138, 3},           // weapon panel labels
     {219, 1}, {219, 3}, {221, 2}, {222, 2}, {224, 1}, {224, 2}, {224, 3}, // list items
-    {140, 1}, // RECHERCHE EN COURS : AUTOMATIQUE
 };
 
 bool too_long_translation(const Text& t) {

@@ -126,6 +126,8 @@ constexpr Narrow kNarrow[] = {
 } // namespace
 
 bool narrow_drawing(int c, std::array<uint8_t, 5>& rows) {
+    // An accented letter is its base letter's drawing under the accent.
+    if (c >= 128 && c <= 168 && kHigh[c - 128].base != 0) c = kHigh[c - 128].base;
     for (const Narrow& n : kNarrow)
         if (n.c == c) {
             rows = n.rows;

@@ -183,19 +183,19 @@ Picture front_picture(int n, Install edition) {
 // A compact letter is one accent row over five of the letter's seven; a full
 // one keeps all seven under its accent row. So that the texts fit the
 // panels, buttons and list boxes they are drawn in, in every language, the
-// small fonts fold the five columns into three and the medium ones into four.
+// compact fonts fold the five columns into three.
 struct FontStyle {
     bool compact;
     int width;  // pixels of a letter's five columns, stretched or folded
     int height; // pixels of each letter row
     int ink, shadow;
 };
-constexpr int kNarrow = 3, kFolded = 4, kCompactSpace = 3;
+constexpr int kNarrow = 3, kCompactSpace = 3;
 constexpr FontStyle kFontStyles[kFrontFonts] = {
     {true, kNarrow, 1, kWhite, -1},
     {true, kNarrow, 1, kLightGrey, -1},
-    {true, kFolded, 1, kFrontYellow, kDarkGrey},
-    {true, kFolded, 1, kCyan, kDarkGrey},
+    {true, kNarrow, 1, kFrontYellow, kDarkGrey},
+    {true, kNarrow, 1, kCyan, kDarkGrey},
     {false, 7, 2, kFrontYellow, kBlack},
     {false, 7, 2, kGreen, kBlack},
     {false, 6, 1, kWhite, -1},
@@ -203,14 +203,10 @@ constexpr FontStyle kFontStyles[kFrontFonts] = {
 };
 
 // The two of a letter's seven rows that its compact form leaves out: rows 1
-// and 5, which the letters read without; a 5 keeps its upright (or it reads
-// as a 3) and a colon both its dots (or it reads as a full stop).
+// and 5, which the letters read without; a colon keeps both its dots (or it
+// reads as a full stop).
 std::pair<int, int> compact_dropped_rows(int c) {
-    switch (c) {
-    case '5': return {3, 5};
-    case ':': return {0, 6};
-    default: return {1, 5};
-    }
+    return c == ':' ? std::pair{0, 6} : std::pair{1, 5};
 }
 
 // The letter's rows: its accent rows merged into one, then the letter, in
@@ -232,17 +228,13 @@ std::vector<uint8_t> font_rows(int c, const FontStyle& s) {
     return rows;
 }
 
-// Whether column x (0 on the left) of a row of the letter is inked. Folded,
-// the inner columns of the five share the middle one (three columns) or the
-// second and third share one (four), so that every stroke stays.
+// Whether column x (0 on the left) of a row of the letter is inked. Folded
+// into three columns, the inner three of the five share the middle one, so
+// that every stroke stays.
 bool inked(uint8_t row, int x, int width) {
     if (width == kNarrow) {
         const uint8_t folded = uint8_t((row & 0x10) >> 2 | (row & 0x0E ? 0x02 : 0) | (row & 0x01));
         return folded & (0x04 >> x);
-    }
-    if (width == kFolded) {
-        const uint8_t folded = uint8_t((row & 0x10) >> 1 | (row & 0x0C ? 0x04 : 0) | (row & 0x03));
-        return folded & (0x08 >> x);
     }
     return row & (0x10 >> (x * 5 / width));
 }
