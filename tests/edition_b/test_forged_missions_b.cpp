@@ -8,6 +8,7 @@
 #include "mission/anim.h"
 #include "mission/mission_files.h"
 #include "mission/person_driver.h"
+#include "tests/support/forged_sight.h"
 #include "tests/support/forged_view.h"
 #include "tests/support/map_memory.h"
 #include "tools/forge/anims.h"
@@ -67,6 +68,14 @@ TEST_F(ForgedMissionsB, EveryImageLoadsWithThingsOnTheGroundAndNothingEditionBLa
             if (e.type == THING_EFFECT) {
                 EXPECT_LE(e.state, 52);
             }
+    });
+}
+
+TEST_F(ForgedMissionsB, SquadsOpenInViewAndTargetsCanBeSeenAndReached) {
+    for_each_mission([&](int n) {
+        for (int p = 0; p < (network_mission(n) ? 8 : 1); ++p)
+            forged_sight::expect_squad_in_opening_view(p);
+        forged_sight::expect_targets_in_sight_and_reach();
     });
 }
 

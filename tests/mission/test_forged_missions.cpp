@@ -7,6 +7,7 @@
 #include "mission/anim.h"
 #include "mission/map.h"
 #include "mission/mission_files.h"
+#include "tests/support/forged_sight.h"
 #include "tests/support/map_memory.h"
 #include "tools/forge/anims.h"
 #include "tools/forge/maps.h"
@@ -280,6 +281,16 @@ TEST_F(ForgedMissions, ObjectivesNameThingsOfTheirKindAndCanBeMet) {
             ++open;
         }
         EXPECT_GE(open, 1);
+    });
+}
+
+// The squad of every player a machine may be opens in view; every target can
+// be brought into view and walked to.
+TEST_F(ForgedMissions, SquadsOpenInViewAndTargetsCanBeSeenAndReached) {
+    for_each_mission([&] {
+        for (int p = 0; p < (network_mission(mission) ? 8 : 1); ++p)
+            forged_sight::expect_squad_in_opening_view(p);
+        forged_sight::expect_targets_in_sight_and_reach();
     });
 }
 

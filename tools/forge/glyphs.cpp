@@ -111,7 +111,30 @@ constexpr Accented kHigh[41] = {
     {0, kNone, {0x04, 0x00, 0x04, 0x08, 0x10, 0x11, 0x0E}},
 };
 
+struct Narrow {
+    char c;
+    std::array<uint8_t, 5> rows;
+};
+constexpr Narrow kNarrow[] = {
+    {'0', {7, 5, 5, 5, 7}}, {'1', {2, 6, 2, 2, 7}}, {'2', {6, 1, 2, 4, 7}}, {'3', {7, 1, 3, 1, 7}},
+    {'4', {5, 5, 7, 1, 1}}, {'5', {7, 4, 6, 1, 6}}, {'6', {3, 4, 7, 5, 7}}, {'7', {7, 1, 1, 2, 2}},
+    {'8', {7, 5, 7, 5, 7}}, {'9', {7, 5, 7, 1, 6}}, {'I', {7, 2, 2, 2, 7}}, {'J', {1, 1, 1, 5, 2}},
+    {'K', {5, 5, 6, 5, 5}}, {'N', {6, 5, 5, 5, 5}}, {'U', {5, 5, 5, 5, 7}}, {'V', {5, 5, 5, 5, 2}},
+    {'Z', {7, 1, 2, 4, 7}}, {'C', {3, 4, 4, 4, 3}},
+};
+
 } // namespace
+
+bool narrow_drawing(int c, std::array<uint8_t, 5>& rows) {
+    // An accented letter is its base letter's drawing under the accent.
+    if (c >= 128 && c <= 168 && kHigh[c - 128].base != 0) c = kHigh[c - 128].base;
+    for (const Narrow& n : kNarrow)
+        if (n.c == c) {
+            rows = n.rows;
+            return true;
+        }
+    return false;
+}
 
 std::array<uint8_t, 9> glyph_rows(int c) {
     std::array<uint8_t, 9> out{};

@@ -61,12 +61,17 @@ void MissionBuilder::mark_taken(int x, int y) {
 }
 
 std::pair<int, int> MissionBuilder::take_cell(std::initializer_list<CellUse> uses) {
+    return take_cell_where(uses, [](int, int) { return true; });
+}
+
+std::pair<int, int> MissionBuilder::take_cell_where(std::initializer_list<CellUse> uses,
+                                                    const std::function<bool(int, int)>& fits) {
     for (int tries = 0; tries < 100000; ++tries) {
         const int x = kEdgeMargin + dice_.roll(kCityColumns - 2 * kEdgeMargin);
         const int y = kEdgeMargin + dice_.roll(kCityRows - 2 * kEdgeMargin);
         if (cell_taken(x, y)) continue;
         for (CellUse u : uses)
-            if (city_.at(x, y).use == u) {
+            if (city_.at(x, y).use == u && fits(x, y)) {
                 mark_taken(x, y);
                 return {x, y};
             }
@@ -223,10 +228,10 @@ Bytes forge_game_image(int mission) {
     MissionState& m  = mission_state;
     m.random_seed    = UWORD(mission * 7919 + 17);
     m.map_number     = mission == 13 ? 0 : UWORD(map_number);
-    m.view_bounds[0] = 0;
-    m.view_bounds[1] = 18;
-    m.view_bounds[2] = 216;
-    m.view_bounds[3] = 166;
+    m.view_bounds[0] = kViewBoundsMinX;
+    m.view_bounds[1] = kViewBoundsMinY;
+    m.view_bounds[2] = kViewBoundsMaxX;
+    m.view_bounds[3] = kViewBoundsMaxY;
     MissionBuilder b(mission, city);
     place_players(b);
     place_opening_scene(b);

@@ -4,8 +4,10 @@
 #pragma once
 
 #include "mission/state.h"
+#include "mission/view.h"
 #include "tools/forge/maps.h"
 
+#include <functional>
 #include <initializer_list>
 #include <utility>
 #include <vector>
@@ -40,6 +42,11 @@ class MissionBuilder {
     // A free cell whose use is one of `uses`, far enough from the map's edge;
     // each cell is handed out once.
     std::pair<int, int> take_cell(std::initializer_list<CellUse> uses);
+    // As take_cell, for a cell that `fits` also accepts. The dice roll as
+    // take_cell rolls them, so where the first such cell fits, nothing else
+    // in the mission moves.
+    std::pair<int, int> take_cell_where(std::initializer_list<CellUse> uses,
+                                        const std::function<bool(int, int)>& fits);
     bool cell_taken(int x, int y) const;
     void mark_taken(int x, int y);
 
@@ -61,6 +68,12 @@ class MissionBuilder {
     // An order list; returns the byte offset of its first entry.
     UWORD orders(std::initializer_list<OrderEntry> entries);
 
+    // The local squad's start cell; from then on reachable() answers.
+    void set_squad_cell(int x, int y);
+    // Whether a walk from the squad's start cell gets to the cell, across
+    // ground that people stand on.
+    bool reachable(int x, int y) const;
+
     // The centre of a cell in world units.
     static SWORD centre(int cell) { return SWORD(cell * 256 + 128); }
 
@@ -69,8 +82,24 @@ class MissionBuilder {
     const City& city_;
     ForgeDice dice_;
     std::vector<bool> taken_;
+    std::vector<bool> reach_;
     int next_vehicle_ = 0, next_object_ = 0, next_order_ = 1, next_person_ = 64;
 };
+
+// The view origin's bounds in half cells (smallest x, smallest y, largest x,
+// largest y): the widest that keep the view on the map's half cells (view
+// cell (c, r) shows (x + r + c, y + r - c)), the smallest y the least that
+// the load leaves.
+constexpr UWORD kViewBoundsMinX = 0, kViewBoundsMinY = 18;
+constexpr UWORD kViewBoundsMaxX = 2 * kCityColumns - (kViewColumns + kViewRows - 1) - 1;
+constexpr UWORD kViewBoundsMaxY = 2 * kCityRows - kViewRows - 1;
+
+// Whether the view, centred as the mission screen centres it on a thing at
+// (x, y) on the ground and held within the mission's bounds, shows the box
+// from (x, y) to (x + width, y + depth) whole with room around it.
+bool centred_view_shows(SWORD x, SWORD y, int width = 0, int depth = 0);
+// Where a squad of eight stands in its start cell: two rows of four.
+constexpr int kSquadOffsetX = 32, kSquadStepX = 64, kSquadOffsetY = 64, kSquadStepY = 128;
 
 // Where the local squad of mission 1 starts: on the pavement by a compound's
 // door, a road with a parked car and a crossing with a signal (map 1), so

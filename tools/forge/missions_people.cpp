@@ -19,6 +19,13 @@ constexpr std::initializer_list<CellUse> kOpenGround = {CellUse::Pavement, CellU
 constexpr int kCloseStartMission = 92;
 constexpr int kCloseStartNearest = 2, kCloseStartFarthest = 3;
 
+// A squad of eight in the cell stands where the view that the mission screen
+// opens with, centred on its first agent, shows them all with room round.
+bool squad_in_view(int cx, int cy) {
+    return centred_view_shows(SWORD(cx * 256 + kSquadOffsetX), SWORD(cy * 256 + kSquadOffsetY),
+                              3 * kSquadStepX, kSquadStepY);
+}
+
 std::pair<int, int> cell_near(MissionBuilder& b, int cx, int cy) {
     for (int d = kCloseStartNearest; d <= kCloseStartFarthest; ++d)
         for (int dy = -d; dy <= d; ++dy)
@@ -27,11 +34,13 @@ std::pair<int, int> cell_near(MissionBuilder& b, int cx, int cy) {
                 if (std::max(std::abs(dx), std::abs(dy)) != d || x < 1 || y < 1 ||
                     x >= kCityColumns - 1 || y >= kCityRows - 1)
                     continue;
-                if (b.cell_taken(x, y) || b.city().at(x, y).use != CellUse::Pavement) continue;
+                if (b.cell_taken(x, y) || b.city().at(x, y).use != CellUse::Pavement ||
+                    !squad_in_view(x, y))
+                    continue;
                 b.mark_taken(x, y);
                 return {x, y};
             }
-    return b.take_cell({CellUse::Pavement});
+    return b.take_cell_where({CellUse::Pavement}, squad_in_view);
 }
 
 std::pair<int, int> start_cell(MissionBuilder& b, int player) {
@@ -43,15 +52,19 @@ std::pair<int, int> start_cell(MissionBuilder& b, int player) {
         const PersonRecord& first = mission_state.people[0];
         return cell_near(b, first.x >> 8, first.y >> 8);
     }
-    return b.take_cell({CellUse::Pavement});
+    // Rivals start anywhere; every player of a network game is the local
+    // one on some machine.
+    if (player > 0 && !network_mission(b.mission())) return b.take_cell({CellUse::Pavement});
+    return b.take_cell_where({CellUse::Pavement}, squad_in_view);
 }
 
 // A player's eight persons inside one cell: two rows of four.
 void player_persons(MissionBuilder& b, int player) {
     const auto [cx, cy] = start_cell(b, player);
+    if (player == 0) b.set_squad_cell(cx, cy);
     for (int i = 0; i < 8; ++i) {
-        const SWORD x = SWORD(cx * 256 + 32 + 64 * (i % 4));
-        const SWORD y = SWORD(cy * 256 + 64 + 128 * (i / 4));
+        const SWORD x = SWORD(cx * 256 + kSquadOffsetX + kSquadStepX * (i % 4));
+        const SWORD y = SWORD(cy * 256 + kSquadOffsetY + kSquadStepY * (i / 4));
         b.person(8 * player + i, kClassAgent, kBodyAgent, x, y, PERSON_IDLE);
     }
 }

@@ -133,6 +133,15 @@ void barriers(MissionBuilder& b) {
             place(x, y);
 }
 
+// An objective's target stands where the squad can walk to it and where the
+// view, centred on it from the scanner, shows it with room round.
+std::pair<int, int> target_cell(MissionBuilder& b, std::initializer_list<CellUse> uses) {
+    return b.take_cell_where(uses, [&b](int x, int y) {
+        return b.reachable(x, y) &&
+               centred_view_shows(MissionBuilder::centre(x), MissionBuilder::centre(y));
+    });
+}
+
 Objective objective(UWORD kind, const void* target) {
     Objective o{};
     o.kind   = kind;
@@ -141,7 +150,7 @@ Objective objective(UWORD kind, const void* target) {
 }
 
 Objective evacuation(MissionBuilder& b) {
-    const auto [cx, cy] = b.take_cell({CellUse::Pavement});
+    const auto [cx, cy] = target_cell(b, {CellUse::Pavement});
     Objective o{};
     o.kind = OBJECTIVE_EVACUATE;
     o.x    = MissionBuilder::centre(cx);
@@ -151,14 +160,14 @@ Objective evacuation(MissionBuilder& b) {
 }
 
 PersonRecord* target_person(MissionBuilder& b, UBYTE class_bits, UWORD body) {
-    const auto [cx, cy] = b.take_cell({CellUse::Floor, CellUse::Pavement});
+    const auto [cx, cy] = target_cell(b, {CellUse::Floor, CellUse::Pavement});
     PersonRecord* p = b.person(b.take_person_number(), class_bits, body, MissionBuilder::centre(cx),
                                MissionBuilder::centre(cy), PERSON_IDLE);
     return p;
 }
 
 VehicleRecord* target_vehicle(MissionBuilder& b, int type) {
-    const auto [cx, cy] = b.take_cell({CellUse::Median});
+    const auto [cx, cy] = target_cell(b, {CellUse::Median});
     return b.vehicle(type, cx, cy);
 }
 
@@ -240,7 +249,7 @@ void set_objectives(MissionBuilder& b) {
         o[1] = evacuation(b);
         break;
     case 2: {
-        const auto [cx, cy] = b.take_cell({CellUse::Floor, CellUse::Grass});
+        const auto [cx, cy] = target_cell(b, {CellUse::Floor, CellUse::Grass});
         o[0]                = objective(
                            OBJECTIVE_TAKE_WEAPON,
                            b.lying_item(WEAPON_GAUSS_GUN, MissionBuilder::centre(cx), MissionBuilder::centre(cy)));

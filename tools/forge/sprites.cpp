@@ -181,48 +181,81 @@ Picture front_picture(int n, Install edition) {
 // band and has no shadow (the texts are drawn on black), so that no row of
 // one text stays on screen over the other as the band swaps.
 // A compact letter is one accent row over five of the letter's seven; a full
-// one keeps all seven under its accent row.
+// one keeps all seven under its accent row. So that the texts fit the
+// panels, buttons and list boxes they are drawn in, in every language, the
+// compact fonts fold the five columns into three.
 struct FontStyle {
     bool compact;
-    int width;  // pixels of a letter's five columns, stretched
+    int width;  // pixels of a letter's five columns, stretched or folded
     int height; // pixels of each letter row
     int ink, shadow;
 };
+constexpr int kNarrow = 3, kCompactSpace = 3;
 constexpr FontStyle kFontStyles[kFrontFonts] = {
-    {true, 5, 1, kWhite, -1},
-    {true, 5, 1, kLightGrey, -1},
-    {true, 5, 1, kFrontYellow, kDarkGrey},
-    {true, 5, 1, kCyan, kDarkGrey},
-    {false, 8, 2, kFrontYellow, kBlack},
-    {false, 8, 2, kGreen, kBlack},
+    {true, kNarrow, 1, kWhite, -1},
+    {true, kNarrow, 1, kLightGrey, -1},
+    {true, kNarrow, 1, kFrontYellow, kDarkGrey},
+    {true, kNarrow, 1, kCyan, kDarkGrey},
+    {false, 7, 2, kFrontYellow, kBlack},
+    {false, 7, 2, kGreen, kBlack},
     {false, 6, 1, kWhite, -1},
     {false, 10, 2, 255, kFrontOrange},
 };
 
-// The letter's rows: its accent rows merged into one, then the letter, the
-// compact form leaving out rows 1 and 5 (the letters stay readable).
-std::vector<uint8_t> font_rows(int c, bool compact) {
+// The two of a letter's seven rows that its compact form leaves out: rows 1
+// and 5, which the letters read without; a colon keeps both its dots (or it
+// reads as a full stop).
+std::pair<int, int> compact_dropped_rows(int c) {
+    return c == ':' ? std::pair{0, 6} : std::pair{1, 5};
+}
+
+// The letter's rows: its accent rows merged into one, then the letter, in
+// compact form without two of them; a narrow font's own drawing in place of
+// the letter where it has one (its three columns put where folding takes
+// them from).
+std::vector<uint8_t> font_rows(int c, const FontStyle& s) {
     const std::array<uint8_t, 9> g = glyph_rows(c);
     std::vector<uint8_t> rows      = {uint8_t(g[0] | g[1])};
+    std::array<uint8_t, 5> own{};
+    if (s.width == kNarrow && narrow_drawing(c, own)) {
+        for (uint8_t r : own)
+            rows.push_back(uint8_t((r & 4) << 2 | (r & 2) << 2 | (r & 1)));
+        return rows;
+    }
+    const auto [first, second] = compact_dropped_rows(c);
     for (int r = 0; r < 7; ++r)
-        if (!compact || (r != 1 && r != 5)) rows.push_back(g[size_t(2 + r)]);
+        if (!s.compact || (r != first && r != second)) rows.push_back(g[size_t(2 + r)]);
     return rows;
+}
+
+// Whether column x (0 on the left) of a row of the letter is inked. Folded
+// into three columns, the inner three of the five share the middle one, so
+// that every stroke stays.
+bool inked(uint8_t row, int x, int width) {
+    if (width == kNarrow) {
+        const uint8_t folded = uint8_t((row & 0x10) >> 2 | (row & 0x0E ? 0x02 : 0) | (row & 0x01));
+        return folded & (0x04 >> x);
+    }
+    return row & (0x10 >> (x * 5 / width));
 }
 
 void draw_font_letter(Picture& p, int x0, int y0, const std::vector<uint8_t>& rows,
                       const FontStyle& s, int colour) {
     for (size_t r = 0; r < rows.size(); ++r)
         for (int x = 0; x < s.width; ++x)
-            if (rows[r] & (0x10 >> (x * 5 / s.width)))
+            if (inked(rows[r], x, s.width))
                 p.box(x0 + x, y0 + int(r) * s.height, 1, s.height, colour);
 }
 
 Picture front_glyph(int c, const FontStyle& s) {
     // A cell: the letter with one clear column after it (the texts are drawn
     // with a spacing of -1 pixel, which leaves one column between letters).
-    const std::vector<uint8_t> rows = font_rows(c, s.compact);
+    // In the compact fonts a space is two columns, the gap between words
+    // kept to what reads as one.
+    const std::vector<uint8_t> rows = font_rows(c, s);
     const int shade                 = s.shadow >= 0 ? 1 : 0;
-    Picture p(s.width + 2 + shade, int(rows.size()) * s.height + shade);
+    const int width                 = c == ' ' && s.compact ? kCompactSpace : s.width + 2 + shade;
+    Picture p(width, int(rows.size()) * s.height + shade);
     if (s.shadow >= 0) draw_font_letter(p, 1, 1, rows, s, s.shadow);
     draw_font_letter(p, 0, 0, rows, s, s.ink);
     return p;
@@ -245,6 +278,10 @@ SpriteFile forge_mission_sprites() {
 
 Picture forge_front_picture(int n, Install edition) {
     return front_picture(n, edition);
+}
+
+Picture forge_front_glyph(int font, int c) {
+    return front_glyph(c, kFontStyles[font]);
 }
 
 SpriteFile forge_front_sprites(Install edition) {

@@ -14,6 +14,8 @@ constexpr int kForgedMissionSprites = 256;
 SpriteFile forge_front_sprites(Install edition = Install::A);
 Picture forge_front_picture(int n, Install edition = Install::A); // picture n (0..83) as drawn
 constexpr int kFrontFontFirst = 84, kFrontFontGlyphs = 137, kFrontFonts = 8;
+// The glyph of character c (32..168) in font 0..7, as drawn.
+Picture forge_front_glyph(int font, int c);
 constexpr int kFrontPointer = 63;
 // Behind the fonts, the agent's figure on team selection (figure_art.h): 48
 // pictures by body type, part and level.
