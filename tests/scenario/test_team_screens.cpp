@@ -6,6 +6,7 @@
 // records can be read after it ends.
 #include "frontend/campaign.h"
 #include "frontend/mission_clock.h"
+#include "edition_a/save_game.h"
 #include "frontend/save_game.h"
 #include "mission/item.h"
 #include "mission/statistics.h"
