@@ -2,6 +2,7 @@
 // exchanged, and phrase 6 arms the roster with gauss guns.
 #include "frontend/cheats.h"
 
+#include "edition_a/campaign.h"
 #include "mission/item.h"
 
 namespace {

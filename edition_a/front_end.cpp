@@ -3,7 +3,7 @@
 // game's roster and research apart from the campaign's.
 #include "frontend/front_end_edition.h"
 
-#include "frontend/campaign.h"
+#include "edition_a/campaign.h"
 #include "frontend/configure.h"
 #include "frontend/screens.h"
 #include "library/utils.h"

@@ -1,10 +1,12 @@
 // Edition A's hooks: nine player records with the stash, the network game
-// beside single play, and a world that stops with the mission.
+// beside single play, a world that stops with the mission, and its own
+// touches to a mission's set-up.
 #include "mission/edition.h"
 
 #include "frontend/campaign.h"
 #include "mission/ai.h"
 #include "mission/command.h"
+#include "mission/item.h"
 #include "mission/mission_files.h"
 #include "mission/state.h"
 #include "mission/statistics.h"
@@ -40,6 +42,22 @@ UBYTE exchange_paces() {
     return 0;
 }
 
+// Two of the maps are cleared of the things in a few cells, and the air raid
+// starts idle with no air-raid item in the mission (each becomes an Uzi).
+void mission_set_up() {
+    MissionState& m = mission_state;
+    if (mission_number == 8) {
+        clear_cell(89, 65);
+        clear_cell(82, 57);
+    } else if (mission_number == 26) {
+        clear_cell(5, 71);
+    }
+    air_raid_state = 0;
+    air_raid_timer = 0;
+    for (ItemRecord& item : m.items)
+        if (item.state == WEAPON_AIR_RAID_COM) item.state = WEAPON_UZI;
+}
+
 } // namespace
 
 const EditionHooks edition_hooks = {
@@ -50,4 +68,5 @@ const EditionHooks edition_hooks = {
     .network_offered         = net_is_available,
     .exchange_paces          = exchange_paces,
     .explosion_ember         = draw_ember_unused,
+    .mission_set_up          = mission_set_up,
 };

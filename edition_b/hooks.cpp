@@ -21,6 +21,8 @@ UBYTE no_network_game() {
     return 0;
 }
 
+void nothing_to_set_up() {}
+
 } // namespace
 
 const EditionHooks edition_hooks = {
@@ -31,4 +33,5 @@ const EditionHooks edition_hooks = {
     .network_offered         = no_network_game,
     .exchange_paces          = no_network_game,
     .explosion_ember         = throw_rising_fire,
+    .mission_set_up          = nothing_to_set_up,
 };

@@ -6,6 +6,7 @@
 
 #include "edition_b/turn_records.h"
 #include "frontend/campaign.h"
+#include "frontend/research_rows.h"
 #include "mission/item.h"
 #include "mission/mission_files.h"
 #include "mission/person.h"
@@ -14,6 +15,34 @@
 #include <cstring>
 
 UBYTE rich_cheat = 0;
+
+// The weapons' research records as the program starts.
+// clang-format off
+//                 kind  price   ammo reload range cost unlocks category
+#define KALV_INITIAL_WEAPONS {                         \
+    KALV_WEAPON(0,     5000,   50,    10,  256,   1,  0, 0), /* PERSUADERTRON */ \
+    KALV_WEAPON(1,        0,   12,     0, 1280,   1,  0, 0), /* PISTOL */        \
+    KALV_WEAPON(2,   -50000,    2, 15000, 5120, 625,  0, 2), /* GAUSS GUN */     \
+    KALV_WEAPON(3,      250,   11,     2, 1024,   0,  0, 0), /* SHOTGUN */       \
+    KALV_WEAPON(4,     -750,   49,     2, 1792,   4,  5, 1), /* UZI */           \
+    KALV_WEAPON(5,   -10000,  499,    10, 2304,  83,  0, 1), /* MINI-GUN */      \
+    KALV_WEAPON(6,   -35000,    4,  2000, 4096, 333,  2, 2), /* LASER */         \
+    KALV_WEAPON(7,    -1500,  999,     1,  512,  10,  8, 3), /* FLAMER */        \
+    KALV_WEAPON(8,    -1000,   29,     2, 6144,   6, 11, 3), /* LONG RANGE */    \
+    KALV_WEAPON(9,      500,   19,     1, 4096,  25, 12, 4), /* SCANNER */       \
+    KALV_WEAPON(10,     500,    0,     1,  256,   4,  0, 0), /* MEDIKIT */       \
+    KALV_WEAPON(11,  -25000,  199,     1, 1000, 375,  0, 3), /* TIME BOMB */     \
+    KALV_WEAPON(12,   -1000,    0,     1,  256,  83, 16, 4), /* ACCESS CARD */   \
+    KALV_WEAPON(254,  -1000,    0,     1,  256,  83, 16, 4),                     \
+    KALV_WEAPON(254,  -1000,    0,     1,  256,  83, 16, 4),                     \
+    KALV_WEAPON(254,    100,    0,     1,  256,   0,  0, 0),                     \
+    KALV_WEAPON(16,   -8000,  199,    15,  768, 125,  0, 4), /* ENERGY SHIELD */ \
+    KALV_WEAPON(254,  -6000,  199,    15,  768, 104,  0, 4),                     \
+    KALV_WEAPON(254,  -7000,  199,    15,  768, 114,  0, 4),                     \
+    KALV_WEAPON(254,      1,    0,     1,    1,   1,  0, 4)}
+// clang-format on
+
+WeaponResearch weapon_research[kWeaponResearchCount] = KALV_INITIAL_WEAPONS;
 
 namespace {
 

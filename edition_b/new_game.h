@@ -5,6 +5,7 @@
 // a mission.
 #pragma once
 
+#include "frontend/campaign.h"
 #include "frontend/research.h"
 #include "kalv/types.h"
 
@@ -14,10 +15,10 @@ constexpr SLONG kRichCash     = 100000000;
 // Set by the cheat check, cleared at program start; new_game reads it.
 extern UBYTE rich_cheat;
 
-// The starting research states and the weapon records' category bytes.
+// The starting research states (the weapon records' category bytes are
+// declared with the campaign's records).
 extern const SWORD starting_mod_states[kModResearchCount];
 extern const SWORD starting_weapon_states[kWeaponResearchCount];
-extern const UBYTE weapon_categories[kWeaponResearchCount];
 
 // Writes only the fields it names: everything else in the player records
 // keeps what it held, so a second campaign in one run inherits the rest.

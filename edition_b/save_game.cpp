@@ -6,6 +6,12 @@
 
 #include <cstring>
 
+// Edition B charges no fee up to 30,000 in cash, and its directory is the
+// launcher's to make: a save into a missing one fails.
+const char* const kSaveDir     = "c:/kalv/save";
+const SLONG kFeeFreeCash       = 30000;
+const bool kSaveMakesDirectory = false;
+
 namespace {
 
 // One image for writing and reading, outside the stack.

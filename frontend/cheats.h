@@ -19,9 +19,6 @@ struct CheatEdition {
 };
 extern const CheatEdition cheat_edition;
 
-// The category byte of each weapon record (each edition's new game holds it).
-extern const UBYTE weapon_categories[kWeaponResearchCount];
-
 // The six phrases, in the order of their effects.
 extern const char* const cheat_phrases[kCheatPhrases];
 

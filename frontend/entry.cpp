@@ -54,14 +54,10 @@ LoadFiles* display_files = nullptr;
 // ---- The network layer ------------------------------------------------------
 // Without NetBIOS no network game is offered; edition B offers none at all.
 void network_setup() {
-#if !KALV_EDITION_B
     net_setup(&mission_state, sizeof mission_state);
-#endif
 }
 void network_shutdown() {
-#if !KALV_EDITION_B
     net_reset();
-#endif
 }
 
 void run_intro(int argc, char** argv) {

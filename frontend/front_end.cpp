@@ -140,7 +140,6 @@ void print_leaving_text(int id, UBYTE target) {
                target);
 }
 
-#if !KALV_EDITION_B
 // A refused join leaves the player looking at the join's band: it says why
 // there is no mission before the menu comes back.
 void show_refusal() {
@@ -155,7 +154,6 @@ void show_refusal() {
     while (game_ticks - start < kRefusalShown)
         WaitVbi();
 }
-#endif
 
 UBYTE leave_front_end(UBYTE screen) {
     const UBYTE quit = screen == SCREEN_QUIT;
@@ -215,9 +213,7 @@ void free_front_end_files() {
 UBYTE run_front_end() {
     load_front_end();
     use_front_layout();
-#if !KALV_EDITION_B
     show_refusal();
-#endif
     UBYTE screen = play_entry();
     // A mission that ends anywhere but in the debriefing (a game over, F10)
     // still hands the time of day back in screen units.

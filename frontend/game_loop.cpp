@@ -32,7 +32,6 @@ void game_loop() {
     edition_hooks.start_campaign();
     while (run_front_end() == 0) {
         run_mission(mission_clock_frame);
-#if !KALV_EDITION_B
         if (network_game && net_refusal) { // refused: no mission was played
             front_end_entry = kEntryReturn;
             continue;
@@ -42,7 +41,6 @@ void game_loop() {
             net_leave(net_local_player);
             net_restore_campaign();
         }
-#endif
         if (f10_held()) {
             // Dropped: no roster update, no result screens. The front end comes
             // back as from a return without debriefing (straight to the menu,

@@ -10,6 +10,7 @@
 
 #include "frontend/research.h"
 #include "kalv/types.h"
+#include "mission/edition.h"
 
 #include <cstddef>
 
@@ -17,16 +18,12 @@ constexpr int kRosterSlots = 18;
 constexpr int kWeaponSlots = 8;
 constexpr UBYTE kEmptyName = 255;
 
-#if KALV_EDITION_B
-constexpr int kPlayerRecords     = 8;
-constexpr int kPlayerRecordBytes = 1047;
-constexpr int kRosterTailBytes   = 30;
-#else
-constexpr int kPlayerRecords     = 9;
-constexpr int kPlayerRecordBytes = 1069;
-constexpr int kRosterTailBytes   = 52;
-#endif
-constexpr int kCorporations = 8;
+// Edition A keeps a ninth record (the other game mode's roster) and a longer
+// roster tail.
+constexpr int kPlayerRecords     = kEditionB ? 8 : 9;
+constexpr int kPlayerRecordBytes = kEditionB ? 1047 : 1069;
+constexpr int kRosterTailBytes   = kEditionB ? 30 : 52;
+constexpr int kCorporations      = 8;
 
 #pragma pack(push, 1)
 struct WeaponSlot {

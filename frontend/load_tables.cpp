@@ -6,6 +6,7 @@
 #include "library/pointer.h"
 #include "library/screen.h"
 #include "library/sound.h"
+#include "mission/edition.h"
 #include "mission/map.h"
 
 UBYTE* front_sprite_data = nullptr;
@@ -18,12 +19,6 @@ UBYTE* logo_data         = nullptr;
 UBYTE* menu_palette      = nullptr;
 UBYTE* region_masks      = nullptr;
 UBYTE* mini_logos        = nullptr;
-
-#if KALV_EDITION_B
-#define KALV_FRONT_SPRITES "data/mspr-0"
-#else
-#define KALV_FRONT_SPRITES "data/mspr-0-d"
-#endif
 
 // The data files' end pointers for the pointer shapes and the fixed font let
 // their users keep every read inside what was loaded.

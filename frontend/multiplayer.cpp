@@ -123,9 +123,7 @@ UBYTE FN_multiplayer() {
 }
 
 UBYTE multiplayer_leave(UBYTE ending) {
-#if !KALV_EDITION_B // edition B is built without the network layer and offers no network game
     net_set_player_count(multi_players);
-#endif
     play_closing_animation("data/mmultout.dat");
     mission_number = multi_levels[multi_level - 1];
     network_game   = 1;

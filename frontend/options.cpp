@@ -33,13 +33,9 @@ void sound_option(const char* rest) {
 }
 
 void prefix_option(const char* name) {
-#if !KALV_EDITION_B
     // A longer name is cut: the names need room for the slot digit.
     std::strncpy(net_prefix, name, kNetPrefixMax);
     net_prefix[kNetPrefixMax] = '\0';
-#else
-    (void)name; // no network game in this edition
-#endif
 }
 
 // One option; false when it ends the reading (help or invalid).

@@ -1,6 +1,6 @@
 // Save games: the slot files, written by rename over the old one and read
-// only whole, the checks of the campaign blocks that both editions save, and
-// edition A's capture, check and apply of its save.
+// only whole, and the checks of the campaign blocks that both editions save.
+// Each edition's capture, check and apply of its save is in its own folder.
 #include "frontend/save_game.h"
 
 #include "frontend/text_table.h"
@@ -125,6 +125,8 @@ bool project_valid(const ResearchProject& p) {
     return p.type != 2 || p.index < kWeaponResearchCount;
 }
 
+} // namespace
+
 std::string check_research(const WeaponResearch* weapons, const ModResearch* mods,
                            const ResearchProject& project, const char* set) {
     for (int i = 0; i < kWeaponResearchCount; ++i) {
@@ -141,8 +143,6 @@ std::string check_research(const WeaponResearch* weapons, const ModResearch* mod
     if (!project_valid(project)) return fault("%sresearch project", set);
     return "";
 }
-
-} // namespace
 
 std::string check_campaign(const PlayerRecord* records, const RegionRecord* region_records,
                            const WeaponResearch* weapons, const ModResearch* mods,
@@ -203,65 +203,3 @@ SaveRead read_save_file(int slot, void* image, ULONG size) {
     std::memcpy(image, whole.data(), size);
     return SaveRead::whole;
 }
-
-#if !KALV_EDITION_B
-
-namespace {
-
-// One image for writing and one for reading, outside the stack.
-SaveGame& image() {
-    static SaveGame* block = new SaveGame;
-    return *block;
-}
-
-} // namespace
-
-void capture_save_game(SaveGame& save, const char* name) {
-    std::memset(save.name, 0, sizeof save.name);
-    std::strncpy(save.name, name, sizeof save.name);
-    save.stash_state = stash_state;
-    std::memcpy(save.players, players, sizeof save.players);
-    std::memcpy(save.regions, regions, sizeof save.regions);
-    std::memcpy(save.weapon_research, weapon_research, sizeof save.weapon_research);
-    std::memcpy(save.mod_research, mod_research, sizeof save.mod_research);
-    save.research_project = research_project;
-    std::memcpy(save.weapon_research_stash, weapon_research_stash,
-                sizeof save.weapon_research_stash);
-    std::memcpy(save.mod_research_stash, mod_research_stash, sizeof save.mod_research_stash);
-    save.research_project_stash = research_project_stash;
-    std::memcpy(save.team_slots, team_slots, sizeof save.team_slots);
-}
-
-std::string check_save_game(const SaveGame& save) {
-    if (save.stash_state < 0 || save.stash_state > 2) return "stash state";
-    std::string why = check_campaign(save.players, save.regions, save.weapon_research,
-                                     save.mod_research, save.research_project, save.team_slots, "");
-    if (why.empty())
-        why = check_research(save.weapon_research_stash, save.mod_research_stash,
-                             save.research_project_stash, "stashed ");
-    return why;
-}
-
-void apply_save_game(const SaveGame& save) {
-    stash_state = save.stash_state;
-    std::memcpy(players, save.players, sizeof save.players);
-    std::memcpy(regions, save.regions, sizeof save.regions);
-    std::memcpy(weapon_research, save.weapon_research, sizeof save.weapon_research);
-    std::memcpy(mod_research, save.mod_research, sizeof save.mod_research);
-    research_project = save.research_project;
-    std::memcpy(weapon_research_stash, save.weapon_research_stash,
-                sizeof save.weapon_research_stash);
-    std::memcpy(mod_research_stash, save.mod_research_stash, sizeof save.mod_research_stash);
-    research_project_stash = save.research_project_stash;
-    std::memcpy(team_slots, save.team_slots, sizeof save.team_slots);
-}
-
-bool save_game(const char* name, int slot) {
-    return save_image(image(), name, slot);
-}
-
-bool load_game(int slot) {
-    return load_image(image(), slot);
-}
-
-#endif

@@ -10,55 +10,19 @@
 #include "frontend/research.h"
 #include "kalv/types.h"
 
-#include <cstddef>
 #include <cstdio>
 #include <string>
 
 constexpr int kSaveSlots      = 10;
 constexpr int kSaveNameLength = 20;
 constexpr int kSaveNameBuffer = 25;
-// Each edition keeps its saves in a directory of its own and reads no other.
-// Edition B charges no fee up to 30,000 in cash, and its directory is the
-// launcher's to make: a save into a missing one fails.
-constexpr const char* kSaveDir     = KALV_EDITION_B ? "c:/kalv/save" : "c:/kalv/save2";
-constexpr SLONG kFeeFreeCash       = KALV_EDITION_B ? 30000 : 0;
-constexpr bool kSaveMakesDirectory = !KALV_EDITION_B;
-
-#if !KALV_EDITION_B
-#pragma pack(push, 1)
-struct SaveGame {
-    char name[kSaveNameLength]; // NUL-padded; a 20-character name has no terminator
-    SLONG stash_state;
-    PlayerRecord players[kPlayerRecords];
-    RegionRecord regions[kRegionCount];
-    WeaponResearch weapon_research[kWeaponResearchCount];
-    ModResearch mod_research[kModResearchCount];
-    ResearchProject research_project;
-    WeaponResearch weapon_research_stash[kWeaponResearchCount];
-    ModResearch mod_research_stash[kModResearchCount];
-    ResearchProject research_project_stash;
-    UBYTE team_slots[4];
-};
-#pragma pack(pop)
-static_assert(sizeof(SaveGame) == 48843);
-static_assert(offsetof(SaveGame, stash_state) == 20);
-static_assert(offsetof(SaveGame, players) == 24);
-static_assert(offsetof(SaveGame, regions) == 9645);
-static_assert(offsetof(SaveGame, weapon_research) == 10145);
-static_assert(offsetof(SaveGame, mod_research) == 20165);
-static_assert(offsetof(SaveGame, research_project) == 29003);
-static_assert(offsetof(SaveGame, weapon_research_stash) == 29492);
-static_assert(offsetof(SaveGame, mod_research_stash) == 39512);
-static_assert(offsetof(SaveGame, research_project_stash) == 48350);
-static_assert(offsetof(SaveGame, team_slots) == 48839);
-
-// The campaign as it stands, under `name`.
-void capture_save_game(SaveGame& save, const char* name);
-// Empty when every field lies in its range, else what is wrong.
-std::string check_save_game(const SaveGame& save);
-// The campaign takes the save's blocks (the name is not kept).
-void apply_save_game(const SaveGame& save);
-#endif
+// Each edition's own, with its save format (edition_a/save_game.cpp,
+// edition_b/save_game.cpp): the directory it keeps its saves in and reads no
+// other, the cash up to which a save costs no fee, and whether a save makes
+// the directory when it is missing (or fails).
+extern const char* const kSaveDir;
+extern const SLONG kFeeFreeCash;
+extern const bool kSaveMakesDirectory;
 
 // "DIR/NN.gam" for slot 0..9.
 std::string save_file_name(int slot);
@@ -71,6 +35,9 @@ SLONG save_fee(SLONG cash);
 std::string check_campaign(const PlayerRecord* records, const RegionRecord* region_records,
                            const WeaponResearch* weapons, const ModResearch* mods,
                            const ResearchProject& project, const UBYTE* team, const char* set);
+// The same for one set of research records alone (edition A's stash).
+std::string check_research(const WeaponResearch* weapons, const ModResearch* mods,
+                           const ResearchProject& project, const char* set);
 // Writes a whole save image into the slot: beside it, committed, then renamed
 // over it, so a failure leaves the old file. Empty on success, else why.
 std::string write_save_file(int slot, const void* image, ULONG size);

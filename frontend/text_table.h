@@ -11,6 +11,7 @@
 #pragma once
 
 #include "kalv/types.h"
+#include "mission/edition.h"
 
 #include <array>
 
@@ -39,7 +40,7 @@ struct TextIdGap {
     int first;
     int count;
 };
-constexpr TextIdGap kTextIdGap      = KALV_EDITION_B ? TextIdGap{50, 7} : TextIdGap{0, 0};
+constexpr TextIdGap kTextIdGap      = kEditionB ? TextIdGap{50, 7} : TextIdGap{0, 0};
 constexpr int kEditionTextIds       = kTextIds - kTextIdGap.count;
 constexpr int kEditionSpanish       = kTextLanguages; // the Spanish column of the edition's table
 constexpr int kEditionTextLanguages = kTextLanguages + 1;

@@ -12,6 +12,7 @@
 #include "frontend/front_end.h"
 #include "frontend/load_tables.h"
 #include "frontend/research_screen.h"
+#include "edition_a/save_game.h"
 #include "frontend/save_game.h"
 #include "frontend/screens.h"
 #include "frontend/world_map.h"

@@ -3,6 +3,9 @@
 // it was) and, when it has a save's size, checked directly.
 #include "frontend/campaign.h"
 #include "frontend/save_game.h"
+#if !KALV_EDITION_B // edition B's target includes its own save record first
+#include "edition_a/save_game.h"
+#endif
 
 #include "host/dos.h"
 #include "host/machine.h"

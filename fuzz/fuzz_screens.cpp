@@ -8,6 +8,7 @@
 #include "frontend/campaign.h"
 #include "frontend/configure.h"
 #include "frontend/debrief.h"
+#include "edition_a/save_game.h"
 #include "frontend/save_game.h"
 #include "frontend/screens.h"
 #include "frontend/team_select.h"

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "edition_b/turn_records.h"
+#include "mission/edition.h"
 #include "mission/person.h"
 
 #include <cstddef>
@@ -113,7 +114,7 @@ constexpr ULONG kAirStrikePrice = 50000;
 // The record that the local input, the computer players and the end of a
 // mission fill for player p: edition A's command record, edition B's turn
 // record. Both carry the code and the three arguments under the same names.
-using OrderRecord = std::conditional_t<KALV_EDITION_B != 0, TurnRecord, CommandRecord>;
+using OrderRecord = std::conditional_t<kEditionB, TurnRecord, CommandRecord>;
 OrderRecord& order_record(int p);
 
 // Runs player p's pending command, then clears it. A record that names an

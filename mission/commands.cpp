@@ -18,9 +18,6 @@
 #include "mission/state.h"
 #include "mission/view.h"
 #include "mission/weapons.h"
-#if !KALV_EDITION_B // edition B is built without the network layer
-#include "network/session.h"
-#endif
 
 CommandRecord command_records[kCommandPlayers];
 UBYTE air_raid_state = 0;
@@ -345,38 +342,3 @@ UBYTE can_take_order(const PersonRecord* person) {
     if (person->leader != 0 || person->state >= kPersonStateCount) return 0;
     return kTakesOrders[person->state];
 }
-
-// Edition B runs its own turn records.
-#if !KALV_EDITION_B
-
-CommandRecord& order_record(int p) {
-    return command_records[p & 7];
-}
-
-void execute_command(int p) {
-    if (p < 0 || p >= kCommandPlayers) return;
-    const CommandRecord c = command_records[p];
-    if (c.command_code <= kLastCommandCode && command_acceptable(p, c)) {
-        const CommandAction action = c.command_code < kSquadForm ? kSingleActions[c.command_code]
-                                                                 : squad_action(c.command_code);
-        if (action != nullptr) action(p, c);
-    }
-    command_records[p].command_code = CMD_NONE;
-}
-
-void execute_player_commands() {
-    for (int p = 0; p < kCommandPlayers; ++p)
-        execute_command(p);
-}
-
-void execute_network_commands() {
-    net_exchange_commands();
-    const UWORD local = command_records[local_player & 7].sync_word;
-    for (int p = 0; p < kCommandPlayers; ++p)
-        if (command_records[p].sync_word != local && net_is_connected(p))
-            set_colour(0, 63, 63, 63); // the machines disagree: a visible sign
-    for (int p = 0; p < kCommandPlayers; ++p)
-        execute_command(p);
-}
-
-#endif

@@ -1,7 +1,6 @@
-// Commands that act on a player's whole team or on the mission: starting it
-// (the mission loads inside the interpreter, so every machine of a network
-// game loads it at the same lockstep point), leaving it, redeploying the
-// team, selecting an agent; and an agent's self-destruct.
+// Commands that act on a player's whole team: redeploying it and selecting
+// an agent; and an agent's self-destruct. Each edition starts and ends the
+// mission its own way (edition_a/command_layer.cpp, edition_b/turn_layer.cpp).
 #include "mission/command_detail.h"
 
 #include "library/sound.h"
@@ -13,12 +12,6 @@
 #include "mission/person_step.h"
 #include "mission/state.h"
 #include "mission/statistics.h"
-
-// Edition B has no network game: its own start and end of a mission live in
-// its turn layer, and it is built without the network layer.
-#if !KALV_EDITION_B
-#include "network/session.h"
-#endif
 
 namespace {
 
@@ -33,70 +26,7 @@ SWORD scaled(SWORD table_value, SLONG d) {
     return SWORD((SLONG(table_value) * d) >> 8);
 }
 
-#if !KALV_EDITION_B
-// Takes one of another player's agents out of play at its team square.
-void withdraw_agent(PersonRecord* a, int t, SWORD x0, SWORD y0, SWORD z0) {
-    person_leave_vehicle(a);
-    a->hits           = 0;
-    a->state          = PERSON_DEAD;
-    a->leader         = 0;
-    a->weapon         = 0;
-    a->fire_countdown = 0;
-    a->flags16 |= kPersonHidden | kPersonDead;
-    a->person_flags &= UBYTE(~kPersonSquad);
-    const SWORD x = SWORD((x0 & 0xFF00) + ((t - 1) >> 1) * 128 + 64);
-    const SWORD y = SWORD((y0 & 0xFF00) + ((t - 1) & 1) * 128 + 64);
-    move_thing(reinterpret_cast<Thing*>(a), x, y, z0);
-}
-
-void hide_player(int p) {
-    for (int i = 0; i < 8; ++i)
-        if (PersonRecord* q = person_by_number(players[p].first_person + i))
-            q->flags |= kThingHidden;
-}
-
-#endif
-
 } // namespace
-
-#if !KALV_EDITION_B
-void start_mission(int p, const CommandRecord&) {
-    if (!network_game) {
-        load_mission("data/game01.dat", mission_number);
-        deploy_team(p, kDeployClass);
-    } else {
-        // Every machine loads at its own command 1; the others' are cleared.
-        if (p != local_player) return;
-        load_mission("data/game01.dat", players[0].mission_number);
-        const int machines = net_get_player_count();
-        for (int i = 0; i < kCommandPlayers; ++i) {
-            if (i < machines) {
-                deploy_team(i, kDeployClass);
-                players[i].colour = UBYTE(i);
-            } else {
-                hide_player(i);
-            }
-        }
-    }
-    if (p == local_player) setup_mission_screen();
-}
-
-void leave_mission(int p, const CommandRecord&) {
-    if (p == local_player) {
-        if (!network_game) mission_flags |= kMissionWithdrawn;
-        mission_flags &= UBYTE(~kMissionRunning);
-        if (network_game) net_leave(p); // the name and sessions go; a next join starts afresh
-        return;
-    }
-    const PersonRecord* first = person_by_number(players[p].first_person);
-    const SWORD x0 = first ? first->x : 0, y0 = first ? first->y : 0, z0 = first ? first->z : 0;
-    for (int i = 0; i < 4; ++i)
-        if (PersonRecord* a = team_person(p, i))
-            withdraw_agent(a, players[p].agents[i].team_position, x0, y0, z0);
-    if (network_game) net_leave(p);
-}
-
-#endif
 
 void reset_team(int p, const CommandRecord&) {
     deploy_team(p, kDeployClass);

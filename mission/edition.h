@@ -12,6 +12,20 @@ struct EffectRecord;
 // constants and per-edition table rows at the one place each difference lives.
 constexpr bool kEditionB = KALV_EDITION_B != 0;
 
+// The data files whose names differ between the editions: the front end's and
+// the mission's sprites and the mission's sounds (the front end's table holds
+// the animation of a menu choice). Macros, so that the load tables' name
+// fields take them as string literals.
+#if KALV_EDITION_B
+#define KALV_FRONT_SPRITES "data/mspr-0"
+#define KALV_MISSION_SPRITES "data/hspr-0"
+#define KALV_MISSION_SOUND "data/sound-0"
+#else
+#define KALV_FRONT_SPRITES "data/mspr-0-d"
+#define KALV_MISSION_SPRITES "data/hspr-0-d"
+#define KALV_MISSION_SOUND "data/sound-d"
+#endif
+
 struct EditionHooks {
     void (*start_campaign)();     // the campaign the program starts with
     void (*prepare_players)();    // the player slots at mission entry
@@ -22,6 +36,8 @@ struct EditionHooks {
     // One pair of draws of an explosion's later frames: edition A throws the
     // numbers away, edition B throws up a rising fire with them.
     void (*explosion_ember)(EffectRecord* explosion);
+    // The edition's own touches to a mission just set up, last of its set-up.
+    void (*mission_set_up)();
 };
 
 extern const EditionHooks edition_hooks;

@@ -17,6 +17,7 @@
 #include "mission/ai.h"
 #include "mission/anim.h"
 #include "mission/command.h"
+#include "mission/edition.h"
 #include "mission/map.h"
 
 #include <cstdio>
@@ -26,6 +27,10 @@ namespace {
 
 // Room for the game image and for unpacking a packed one in place.
 UBYTE image_buffer[sizeof(MissionState) + kAllocSlack];
+
+// Edition B readies the hi-res map's columns and the sprites only when a map
+// was loaded.
+constexpr bool kMapReadiedOnlyWhenLoaded = kEditionB;
 
 // A damaged file is treated like a missing one: reported, then the program
 // ends through the load routines' fatal exit.
@@ -117,10 +122,10 @@ void load_mission(const char* name, UWORD n) {
             PrepareSampleBank();
         }
         MakeSolidTable();
-#if !KALV_EDITION_B
-        relocate_mission_sprites();
-        setup_map_columns(map_data);
-#endif
+        if (!kMapReadiedOnlyWhenLoaded || map_data != nullptr) {
+            relocate_mission_sprites();
+            setup_map_columns(map_data);
+        }
     } else {
         load_game_file(game);
         LoadAllData(lowres_mission_files);
@@ -154,12 +159,6 @@ void clear_cell(int x, int y) {
 
 void setup_mission() {
     MissionState& m = mission_state;
-#if KALV_EDITION_B
-    if ((ScreenMode & kScreenHires) && map_data != nullptr) {
-        setup_map_columns(map_data);
-        relocate_mission_sprites();
-    }
-#endif
     if (!network_game) setup_ai_players();
     set_vehicle_health();
     SetVideoMode(kBiosPlanar);
@@ -179,18 +178,7 @@ void setup_mission() {
     ClearSoundRequests();
     set_wind_start();
     if (m.view_bounds[1] < 18) m.view_bounds[1] = 18;
-#if !KALV_EDITION_B
-    if (mission_number == 8) {
-        clear_cell(89, 65);
-        clear_cell(82, 57);
-    } else if (mission_number == 26) {
-        clear_cell(5, 71);
-    }
-    air_raid_state = 0;
-    air_raid_timer = 0;
-    for (ItemRecord& item : m.items)
-        if (item.state == WEAPON_AIR_RAID_COM) item.state = WEAPON_UZI;
-#endif
+    edition_hooks.mission_set_up();
 }
 
 void free_mission_files() {

@@ -5,6 +5,7 @@
 #include "library/blocks.h"
 #include "library/sound.h"
 #include "mission/anim.h"
+#include "mission/edition.h"
 #include "mission/map.h"
 
 UBYTE* mission_font            = nullptr;
@@ -12,14 +13,6 @@ UBYTE* mission_sprite_data     = nullptr;
 UBYTE* mission_sprite_data_end = nullptr;
 UBYTE* mission_sprites         = nullptr;
 UBYTE* mission_sprites_end     = nullptr;
-
-#if KALV_EDITION_B
-#define KALV_MISSION_SPRITES "data/hspr-0"
-#define KALV_MISSION_SOUND "data/sound-0"
-#else
-#define KALV_MISSION_SPRITES "data/hspr-0-d"
-#define KALV_MISSION_SOUND "data/sound-d"
-#endif
 
 // The end variables beyond the load table's own let the readers of the block,
 // sprite and map files keep every read inside what was loaded.

@@ -4,6 +4,7 @@
 // picks one of eight directions, or of four or two for the hit and death
 // poses.
 #include "mission/anim.h"
+#include "mission/edition.h"
 #include "mission/view.h"
 
 namespace {
@@ -18,11 +19,9 @@ struct PoseTable {
 };
 
 // Edition B's kind 2 (the pistol) takes the poses of kind 3.
-#if KALV_EDITION_B
-constexpr UWORD kKind2Stand = 24, kKind2Walk = 64, kKind2Use = 104;
-#else
-constexpr UWORD kKind2Stand = 0, kKind2Walk = 8, kKind2Use = 0;
-#endif
+constexpr UWORD kKind2Stand = kEditionB ? 24 : 0;
+constexpr UWORD kKind2Walk  = kEditionB ? 64 : 8;
+constexpr UWORD kKind2Use   = kEditionB ? 104 : 0;
 
 // clang-format off
 constexpr PoseTable kAgentPoses = {

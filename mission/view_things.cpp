@@ -8,6 +8,7 @@
 #include "library/input.h"
 #include "library/sound.h"
 #include "mission/anim.h"
+#include "mission/edition.h"
 #include "mission/map.h"
 #include "mission/view_detail.h"
 
@@ -30,6 +31,13 @@ constexpr UBYTE kPlaceOnTop      = 3;    // drawn over all scenery
 constexpr UBYTE kPlaceHidden     = 4;    // not drawn
 // Requested by the panel, never by the view (edition A; edition B's view plays it).
 [[maybe_unused]] constexpr UBYTE kSilentSound = 18;
+
+// Edition B's view requests every frame's sound, the panel's included.
+constexpr UBYTE kViewSilentSound = kEditionB ? 0 : kSilentSound;
+// The depth's sort key: edition A orders depths as signed numbers (the sign
+// bit flipped makes the unsigned key order them so); edition B compares them
+// as unsigned, so a negative depth sorts last.
+constexpr ULONG kDepthKeyFlip = kEditionB ? 0 : 0x80000000u;
 
 bool depth_lowered(const Thing& t) {
     if (t.type != THING_OBJECT) return false;
@@ -72,13 +80,8 @@ int collect() {
 void sort(int n) {
     std::array<uint64_t, kDrawListSize> keys;
     for (int i = 0; i < n; ++i) {
-#if KALV_EDITION_B
-        // Depths compared as unsigned: a negative depth sorts last.
-        const uint64_t d = ULONG(draw_list[i].depth);
-#else
-        const uint64_t d = uint64_t(int64_t(draw_list[i].depth) + (int64_t(1) << 31));
-#endif
-        keys[size_t(i)] = (d << 16) | uint64_t(i);
+        const uint64_t d = ULONG(draw_list[i].depth) ^ kDepthKeyFlip;
+        keys[size_t(i)]  = (d << 16) | uint64_t(i);
     }
     std::sort(keys.begin(), keys.begin() + n);
     std::array<DrawEntry, kDrawListSize> sorted;
@@ -121,11 +124,7 @@ void draw_entry(const DrawEntry& entry) {
     const Thing& t     = *entry.thing;
     const AnimFrame* f = anim_frame(t.frame);
     if (f == nullptr) return;
-#if KALV_EDITION_B
-    if (f->sound != 0) RequestSound(f->sound, kSoundPriority);
-#else
-    if (f->sound != 0 && f->sound != kSilentSound) RequestSound(f->sound, kSoundPriority);
-#endif
+    if (f->sound != 0 && f->sound != kViewSilentSound) RequestSound(f->sound, kSoundPriority);
     const UBYTE place         = place_class(t);
     const PersonRecord* agent = t.type == THING_PERSON && (t.class_ & kClassAgent)
                                     ? reinterpret_cast<const PersonRecord*>(&t)

@@ -5,6 +5,7 @@
 // locked and without progress.
 #pragma once
 
+#include "edition_a/campaign.h"
 #include "frontend/campaign.h"
 #include "frontend/campaign_clock.h"
 #include "frontend/screens.h"

@@ -1,6 +1,7 @@
 // After a mission: the outcome's campaign steps (regions, the end of the
 // game, a new campaign), the debriefing's hand-in of weapons to research, its
 // figures, the region's loss on leaving and its buttons.
+#include "edition_a/campaign.h"
 #include "frontend/campaign.h"
 #include "frontend/debrief.h"
 #include "frontend/front_end.h"

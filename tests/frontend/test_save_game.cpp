@@ -1,6 +1,7 @@
 // Save games: the file's layout and round trip, the fee, the refusals of
 // damaged files (the campaign stays as it was), and saves that fail without
 // losing the old file or the cash.
+#include "edition_a/save_game.h"
 #include "frontend/save_game.h"
 #include "tests/support/save_slots.h"
 

@@ -2,6 +2,7 @@
 // reloading) and single frames of the screen's input driven by clicks and
 // keys: carrying weapons, the roster list, switching agents, ACCEPT and the
 // time of day's units, and the function keys shared with the clock.
+#include "edition_a/campaign.h"
 #include "frontend/campaign_clock.h"
 #include "frontend/front_end.h"
 #include "frontend/mission_clock.h"

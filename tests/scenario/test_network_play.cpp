@@ -3,6 +3,7 @@
 // network cut scene and the debriefing back to team selection and the
 // campaign. What the campaign holds is read from save games the player makes
 // along the way; pictures are taken where the player looks.
+#include "edition_a/save_game.h"
 #include "frontend/save_game.h"
 #include "tests/support/net_machines.h"
 #include "tests/support/png_read.h"

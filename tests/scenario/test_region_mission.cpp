@@ -7,6 +7,7 @@
 // mission's statistics can be read after it ends): saves and pictures alike.
 #include "frontend/campaign.h"
 #include "frontend/mission_clock.h"
+#include "edition_a/save_game.h"
 #include "frontend/save_game.h"
 #include "mission/item.h"
 #include "mission/objective.h"

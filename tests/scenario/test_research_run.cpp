@@ -10,6 +10,7 @@
 #include "frontend/campaign_clock.h"
 #include "frontend/item_lists.h"
 #include "frontend/research_screen.h"
+#include "edition_a/save_game.h"
 #include "frontend/save_game.h"
 #include "mission/item.h"
 #include "mission/state.h"

@@ -6,6 +6,7 @@
 // opens the same briefing, which shows the bought section without a new
 // payment. The pair is played twice, on two drives: the same pictures and
 // the same files each time.
+#include "edition_a/save_game.h"
 #include "frontend/save_game.h"
 #include "tests/support/png_read.h"
 #include "tests/support/world_run.h"

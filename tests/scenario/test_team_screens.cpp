@@ -7,6 +7,7 @@
 #include "frontend/campaign.h"
 #include "frontend/campaign_clock.h"
 #include "frontend/mission_clock.h"
+#include "edition_a/save_game.h"
 #include "frontend/save_game.h"
 #include "mission/item.h"
 #include "mission/statistics.h"

@@ -11,6 +11,8 @@
 #if KALV_EDITION_B
 #include "edition_b/new_game.h"
 #include "edition_b/save_game.h"
+#else
+#include "edition_a/save_game.h"
 #endif
 #include "mission/state.h"
 

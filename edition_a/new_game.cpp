@@ -1,11 +1,10 @@
-// The start of a new campaign: nine player records with their rosters, the
-// regions, and the research records of the live and the stashed set.
-// Edition B starts its campaign its own way.
-#include "frontend/campaign.h"
+// Edition A's start of a new campaign: nine player records with their rosters,
+// the regions, and the research records of the live and the stashed set.
+#include "edition_a/campaign.h"
+
+#include "frontend/cheats.h"
 #include "frontend/mission_clock.h"
-
-#if !KALV_EDITION_B
-
+#include "frontend/research_rows.h"
 #include "mission/command.h"
 #include "mission/item.h"
 #include "mission/state.h"
@@ -19,6 +18,41 @@ const UBYTE starting_regions[kRegionCount] = {0, 0, 0, 0, 1, 1, 1, 1, 0, 1, 1, 1
 
 const UBYTE weapon_categories[kWeaponResearchCount] = {0, 2, 2, 0, 1, 1, 2, 3, 3, 4,
                                                        0, 3, 4, 4, 4, 0, 4, 4, 4, 4};
+
+// The research records: the live and the stashed set as the program starts,
+// and a copy of each as a new campaign finds them.
+// clang-format off
+//                 kind  price   ammo reload range cost unlocks category
+#define KALV_INITIAL_WEAPONS {                         \
+    KALV_WEAPON(0,     5000,   50,    10,  256,   1,  0, 0), /* PERSUADERTRON */ \
+    KALV_WEAPON(1,   100000,    0, 50000,    0, 416,  0, 2), /* AIR RAID COM */  \
+    KALV_WEAPON(2,    50000,    2, 15000, 5120, 625,  1, 2), /* GAUSS GUN */     \
+    KALV_WEAPON(3,      250,   11,     2, 1024,   0,  0, 0), /* SHOTGUN */       \
+    KALV_WEAPON(4,      750,   49,     2, 1792,   4,  5, 1), /* UZI */           \
+    KALV_WEAPON(5,    10000,  499,    10, 2304,  83,  0, 1), /* MINI-GUN */      \
+    KALV_WEAPON(6,    35000,    4,  2000, 4096, 333,  2, 2), /* LASER */         \
+    KALV_WEAPON(7,     1500,  999,     1,  512,  10,  8, 3), /* FLAMER */        \
+    KALV_WEAPON(8,     1000,   29,     2, 6144,   6, 11, 3), /* LONG RANGE */    \
+    KALV_WEAPON(9,      500,   19,     1, 4096,  25, 12, 4), /* SCANNER */       \
+    KALV_WEAPON(10,     500,    0,     1,  256,   4,  0, 0), /* MEDIKIT */       \
+    KALV_WEAPON(11,   25000,  199,     1, 1000, 375,  0, 3), /* TIME BOMB */     \
+    KALV_WEAPON(12,   20000,  199,    15,  768, 250, 16, 4), /* CLONE SHIELD */  \
+    KALV_WEAPON(254,      1,    0,     1,    1,   1,  0, 4),                     \
+    KALV_WEAPON(254,      1,    0,     1,    1,   1,  0, 4),                     \
+    KALV_WEAPON(254,    100,    0,     1,  256,   0,  0, 0),                     \
+    KALV_WEAPON(16,    8000,  199,    15,  768, 125, 12, 4), /* ENERGY SHIELD */ \
+    KALV_WEAPON(254,   6000,  199,    15,  768, 104,  0, 4),                     \
+    KALV_WEAPON(254,   7000,  199,    15,  768, 114,  0, 4),                     \
+    KALV_WEAPON(254,      1,    0,     1,    1,   1,  0, 4)}
+// clang-format on
+
+WeaponResearch weapon_research[kWeaponResearchCount]               = KALV_INITIAL_WEAPONS;
+const WeaponResearch initial_weapon_research[kWeaponResearchCount] = KALV_INITIAL_WEAPONS;
+const ModResearch initial_mod_research[kModResearchCount]          = KALV_INITIAL_MODS;
+WeaponResearch weapon_research_stash[kWeaponResearchCount]         = KALV_INITIAL_WEAPONS;
+ModResearch mod_research_stash[kModResearchCount]                  = KALV_INITIAL_MODS;
+ResearchProject research_project_stash = {kProjectIdle, 0, 0, -1, 0, {}};
+SLONG stash_state                      = 0;
 
 namespace {
 
@@ -155,5 +189,3 @@ void restart_network_roster() {
     players[0]             = players[kCorporations];
     players[kCorporations] = stashed;
 }
-
-#endif
