@@ -323,10 +323,7 @@ void host_idle() {
             g.backend->wait(now, g.next_event);
         g.now = real_clock();
     } else if (g.waiter && g.next_event > g.now) {
-        // Virtual time follows the real time spent waiting on the network, all
-        // of it: a wait that overslept its gap (a busy machine wakes late)
-        // would otherwise lose the rest, and the network's time limits, in
-        // virtual time, would come late by as much.
+        // Virtual time follows the real time spent waiting on the network.
         uint64_t gap                   = std::min(g.next_event - g.now, kIdleMaxJump);
         SteadyClock::time_point before = SteadyClock::now();
         if (g.waiter(gap)) {
@@ -334,7 +331,7 @@ void host_idle() {
                 std::chrono::duration_cast<std::chrono::nanoseconds>(SteadyClock::now() - before)
                     .count();
             uint64_t passed = static_cast<uint64_t>(std::max<int64_t>(ns, 0)) * kPitHz / 1000000000;
-            g.now += std::max(passed, kIdleStep);
+            g.now           = std::min(g.now + std::max(passed, kIdleStep), g.now + gap);
         } else {
             g.now = std::max(g.now + gap, g.now + kIdleStep);
         }

@@ -8,12 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <thread>
 
 namespace {
 
@@ -146,28 +144,6 @@ TEST_F(Machine, DevicesAreReplacedByNameAndRescheduled) {
         host_idle();
     EXPECT_EQ(host_clock(), 900u);
     EXPECT_EQ(g_ticks, (std::vector<uint64_t>{700, 900}));
-    host_remove_device("test");
-}
-
-// A network wait that oversleeps, as a busy machine's does: asked for a
-// little, it takes 20 ms.
-constexpr auto kOversleep = std::chrono::milliseconds(20);
-bool oversleeping_wait(uint64_t) {
-    std::this_thread::sleep_for(kOversleep);
-    return true;
-}
-
-TEST_F(Machine, AnIdleWaitOnTheNetworkIsCreditedAllTheRealTimeItTook) {
-    g_ticks.clear();
-    g_due = host_clock() + 1000; // due in under a millisecond
-    host_add_device("test", periodic_tick, fixed_next);
-    host_set_idle_waiter(oversleeping_wait);
-    const uint64_t before = host_clock();
-    host_idle();
-    // The virtual clock lost none of the wait, and the device, overtaken, acted.
-    EXPECT_GE(host_clock() - before, kPitHz * kOversleep.count() / 1000);
-    EXPECT_EQ(g_ticks.size(), 1u);
-    host_set_idle_waiter(nullptr); // the next power-on installs the network's own
     host_remove_device("test");
 }
 

@@ -25,6 +25,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -227,9 +228,18 @@ TEST_F(NetSession, TheNextGameOfTheSameProgramsCountsOnlyItsOwnPlayers) {
 
 TEST_F(NetSession, ASurplusMachineIsRefusedAtOnceAndTheOthersPlay) {
     // The two play long enough that both names are still held when the third comes.
+    // The third comes once both have claimed their slots (a slot's file is
+    // made as it is claimed), however slowly a busy machine starts them.
     for (int m = 0; m < 2; ++m)
         start([] { return play(2, 3000); });
-    usleep(300000);
+    auto slots_claimed = [] {
+        int n = 0;
+        for (const auto& e : std::filesystem::directory_iterator(g_dir))
+            n += e.path().filename().string().rfind("name-", 0) == 0;
+        return n;
+    };
+    while (slots_claimed() < 2)
+        usleep(10000);
     start([] { return play(2, 50); });
     EXPECT_EQ(results(), (std::vector<int>{kPlayed, kPlayed, kJoinRefused}));
 }
