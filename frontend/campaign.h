@@ -1,8 +1,9 @@
 // Campaign records: one player record per corporation (edition A keeps a
-// ninth, the stash of the other game mode's roster), each with its cryo roster
-// of agents; the start of a new campaign, the choice of agent names and the
-// cheat phrases. The part a mission reads and writes is in handover.h; this
-// header is the front end's own.
+// ninth, the stash of the other game mode's roster: edition_a/campaign.h),
+// each with its cryo roster of agents; the start of a new campaign, the choice
+// of agent names and the cheat switches (the phrases are in cheats.h). The
+// part a mission reads and writes is in handover.h; this header is the front
+// end's own.
 #pragma once
 
 #include "frontend/handover.h"
