@@ -8,7 +8,8 @@ kalv_glob(EDITION_A_SOURCES edition_a)
 kalv_glob(EDITION_B_SOURCES edition_b)
 
 function(kalv_game_variant name edition spanish)
-    # Edition B has no network game and is built without the network layer.
+    # Edition B has no network game: it is built without the network layer and
+    # links the empty one in its own folder.
     set(sources ${MISSION_SOURCES} ${FRONTEND_SOURCES})
     set(edition_b 0)
     if(edition STREQUAL "B")

@@ -16,10 +16,6 @@ extern SLONG stash_state;
 // A network game lost with no agent left: the live network roster (record 0)
 // starts afresh as a new game's network roster; the stashed campaign stays.
 void restart_network_roster();
-void give_starting_regions();
-
-// Regions that the local player owns at the start.
-extern const UBYTE starting_regions[kRegionCount];
 // The research records as a new campaign finds them, before new_game sets
 // their states and signs.
 extern const WeaponResearch initial_weapon_research[kWeaponResearchCount];

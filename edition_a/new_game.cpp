@@ -1,9 +1,9 @@
-// Edition A's start of a new campaign: nine player records with their rosters,
-// the regions, and the research records of the live and the stashed set.
+// Edition A's part of a new campaign (the rest is frontend/new_game.cpp): nine
+// player records with their rosters, the research records of the live and the
+// stashed set, and the regions the player owns at the start.
 #include "edition_a/campaign.h"
 
 #include "frontend/cheats.h"
-#include "frontend/mission_clock.h"
 #include "frontend/research_rows.h"
 #include "mission/command.h"
 #include "mission/item.h"
@@ -11,7 +11,6 @@
 
 #include <cstring>
 
-// Regions that the local player owns at the start.
 const UBYTE starting_regions[kRegionCount] = {0, 0, 0, 0, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 0, 0,
                                               0, 0, 0, 1, 1, 1, 1, 1, 0, 0, 0, 1, 1, 1, 1, 1, 0,
                                               0, 1, 1, 1, 0, 0, 0, 1, 1, 1, 1, 1, 0, 0, 0, 1};
@@ -111,16 +110,6 @@ void new_player_record(int i) {
     std::memset(rec.enhancements_bought, 0, sizeof rec.enhancements_bought);
 }
 
-void new_regions() {
-    for (RegionRecord& r : regions) {
-        r.owner      = UBYTE(random_number(7) + 1);
-        r.unrest     = 0;
-        r.tax        = 30;
-        r.tax_chosen = 30;
-        r.population = SLONG(random_number(20) + 40) * 1000000;
-    }
-}
-
 void new_weapon_record(WeaponResearch& w, SWORD state, int index) {
     w.state = state;
     std::memset(w.graph, 0, sizeof w.graph);
@@ -154,20 +143,13 @@ void new_research() {
         new_weapon_record(live, kWeaponStates[i][0], i);
         if (live.price < 0) live.price = -live.price;
     }
-    std::memset(&research_project, 0, sizeof research_project);
-    research_project.status  = kProjectIdle;
-    research_project.funding = -1;
 }
 
 } // namespace
 
-void give_starting_regions() {
-    for (int r = 0; r < kRegionCount; ++r)
-        if (starting_regions[r]) regions[r].owner = UBYTE(local_player);
-}
-
-void new_game() {
-    local_player       = 0;
+// The cheat switches are off and the stash is not exchanged; every record
+// starts from zero.
+void new_game_players() {
     all_missions_cheat = 0;
     fast_clock_cheat   = 0;
     debug_keys_cheat   = 0;
@@ -176,10 +158,10 @@ void new_game() {
     std::memset(command_records, 0, sizeof command_records);
     for (int i = 0; i < kPlayerRecords; ++i)
         new_player_record(i);
-    new_regions();
+}
+
+void new_game_research() {
     new_research();
-    give_starting_regions();
-    clear_mission_units();
 }
 
 void restart_network_roster() {

@@ -1,7 +1,6 @@
-// Edition B's new campaign. The random numbers are drawn in a fixed order
-// (per player, for each of roster slots 0..7: the body draw, then the name;
-// then per region: owner, then population), so a seed always gives the same
-// campaign.
+// Edition B's part of a new campaign (the rest is frontend/new_game.cpp). The
+// random numbers are drawn in a fixed order (per player, for each of roster
+// slots 0..7: the body draw, then the name), before the regions' draws.
 #include "edition_b/new_game.h"
 
 #include "edition_b/turn_records.h"
@@ -49,10 +48,8 @@ namespace {
 constexpr SWORD A = kResearchAvailable, O = kResearchOpen, L = kResearchLocked;
 
 constexpr UBYTE kDay1 = 1, kYear = 85;
-constexpr UBYTE kArmedAgents     = 8;
-constexpr UBYTE kStartingTax     = 30;
-constexpr UWORD kStartingKind    = 2; // the pistol
-constexpr int kAllRegionsOwnedBy = 7; // owners 1..7: the computer players
+constexpr UBYTE kArmedAgents  = 8;
+constexpr UWORD kStartingKind = 2; // the pistol
 
 void new_turn_record(int i) {
     TurnRecord& t = turn_records[i];
@@ -107,16 +104,6 @@ void new_player_record(int i) {
     new_roster(rec);
 }
 
-void new_regions() {
-    for (RegionRecord& r : regions) {
-        r.owner      = UBYTE(random_number(kAllRegionsOwnedBy) + 1);
-        r.unrest     = 0;
-        r.population = SLONG(40 + random_number(20)) * 1000000;
-        r.tax        = kStartingTax;
-        r.tax_chosen = kStartingTax;
-    }
-}
-
 void new_research() {
     for (int i = 0; i < kModResearchCount; ++i) {
         ModResearch& m = mod_research[i];
@@ -132,9 +119,6 @@ void new_research() {
         std::memset(w.graph, 0, sizeof w.graph);
         w.category = weapon_categories[i];
     }
-    std::memset(&research_project, 0, sizeof research_project);
-    research_project.funding = -1;
-    research_project.status  = kProjectIdle;
 }
 
 } // namespace
@@ -150,11 +134,18 @@ const UBYTE weapon_categories[kWeaponResearchCount]      = {0, 0, 2, 0, 1, 1, 2,
                                                             0, 3, 4, 4, 4, 0, 4, 4, 4, 4};
 // clang-format on
 
-void new_game() {
-    local_player = 0;
+// The player starts with no region of its own: every region is a computer
+// player's.
+const UBYTE starting_regions[kRegionCount] = {};
+
+// Writes only the fields it names: everything else in the player records
+// keeps what it held, so a second campaign in one run inherits the rest.
+void new_game_players() {
     for (int i = 0; i < kCorporations; ++i)
         new_player_record(i);
-    new_regions();
+}
+
+void new_game_research() {
     new_research();
 }
 

@@ -19,7 +19,3 @@ extern UBYTE rich_cheat;
 // declared with the campaign's records).
 extern const SWORD starting_mod_states[kModResearchCount];
 extern const SWORD starting_weapon_states[kWeaponResearchCount];
-
-// Writes only the fields it names: everything else in the player records
-// keeps what it held, so a second campaign in one run inherits the rest.
-void new_game();

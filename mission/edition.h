@@ -8,8 +8,9 @@
 
 struct EffectRecord;
 
-// The build's edition. The shared mission code reads it only through named
-// constants and per-edition table rows at the one place each difference lives.
+// The build's edition, read here and nowhere else in the game's code. The
+// shared code reads it only through named constants and per-edition table
+// rows at the one place each difference lives.
 constexpr bool kEditionB = KALV_EDITION_B != 0;
 
 // The data files whose names differ between the editions: the front end's and
