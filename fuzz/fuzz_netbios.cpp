@@ -1,6 +1,7 @@
 // The NetBIOS stand-in on arbitrary input: the bytes of a connection, cut
-// into pieces at points the input chooses, go through the wire reader; then
-// the input's first 64 bytes are run as a no-wait NCB on a fresh adapter.
+// into pieces at points the input chooses, go through the wire reader of
+// either side; then the input's first 64 bytes are run as a no-wait NCB on a
+// fresh adapter.
 // Nothing may crash, no message may exceed 2048 bytes, and a reader that
 // failed stays failed.
 #include "host/dpmi.h"
@@ -18,10 +19,8 @@
 
 namespace {
 
-void read_connection(const uint8_t* data, size_t size) {
-    WireKey key{};
-    WireReader reader(
-        size && (data[0] & 1) ? WireReader::Start::kAnswer : WireReader::Start::kHello, key);
+void read_connection(const uint8_t* data, size_t size, WireReader::Start side) {
+    WireReader reader(side);
     std::vector<WireReader::Item> items;
     bool failed = false;
     for (size_t at = 0; at < size;) {
@@ -63,24 +62,45 @@ void run_ncb(const uint8_t* data, size_t size) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    read_connection(data, size);
+    read_connection(data, size, WireReader::Start::kOpening);
+    read_connection(data, size, WireReader::Start::kReply);
     run_ncb(data, size);
     return 0;
 }
 
+// Both sides of a connection (every input is read as either): what an
+// answerer reads (the opening, a CALL and a session, or a CLAIM) and what a
+// caller reads (the reply, the answer and a session).
 std::vector<std::vector<uint8_t>> kalv_fuzz_seeds() {
     WireKey key{};
+    WireBinding binding;
+    binding.caller_nonce.fill(0x11);
+    binding.answerer_nonce.fill(0x22);
+    binding.caller   = {{127, 0, 0, 2}, 40000};
+    binding.answerer = {{127, 0, 0, 3}, 7693};
     WireName a{}, b{};
     std::memcpy(a.data(), "KALVORENT0     ", 16);
     std::memcpy(b.data(), "KALVORENT1     ", 16);
-    std::vector<uint8_t> call = wire_hello(key, a, b);
+    std::vector<UBYTE> session;
     for (size_t length : {0u, 25u, 1069u}) {
         std::vector<UBYTE> body(length, 0x41);
         auto frame = wire_frame(kWireFrameMessage, body.data(), length);
-        call.insert(call.end(), frame.begin(), frame.end());
+        session.insert(session.end(), frame.begin(), frame.end());
     }
     auto bye = wire_frame(kWireFrameHangUp, nullptr, 0);
-    call.insert(call.end(), bye.begin(), bye.end());
+    session.insert(session.end(), bye.begin(), bye.end());
+    auto joined = [](std::vector<std::vector<UBYTE>> parts) {
+        std::vector<uint8_t> out;
+        for (const auto& part : parts)
+            out.insert(out.end(), part.begin(), part.end());
+        return out;
+    };
+    const auto opening = wire_opening(binding.caller_nonce);
+    const auto call    = joined({opening, wire_request(key, binding, wire_call(a, b)), session});
+    const auto claim   = joined(
+          {opening, wire_request(key, binding, wire_claim(a, WireClaimant{{127, 0, 0, 2}, 7692}))});
+    const auto reply = joined({wire_reply(key, binding), {0x00}, session});
+    const auto bare  = joined({wire_reply(key, binding), {kWireClaimTaken}});
     std::vector<uint8_t> add(64, 0);
     add[0] = nb::kAddName;
     std::memcpy(add.data() + 26, "KALVORENT3     ", 16);
@@ -88,5 +108,5 @@ std::vector<std::vector<uint8_t>> kalv_fuzz_seeds() {
     receive[0] = nb::kReceive;
     receive[2] = 1;
     receive[8] = 0x19;
-    return {call, add, receive, {0x01, 0x00, 0x01, 0x00}};
+    return {call, claim, reply, bare, add, receive, {0x01, 0x00, 0x01, 0x00}};
 }

@@ -21,9 +21,11 @@ bool net_flush(int fd, std::vector<UBYTE>& out);
 // Every adapter of the process, driven together by NetAdapterImpl::pump_all.
 std::vector<NetAdapterImpl*>& netbios_all_adapters();
 
-constexpr size_t kMaxIncomingCalls = 16;    // calls not yet past their hello
-constexpr int64_t kHelloTimeoutMs  = 10000; // the most a caller may take to say hello
-constexpr int64_t kClaimTimeoutMs  = 5000;  // the most the listed peers may take to answer a claim
+// Connections in that have not yet proven the key: at most this many, the
+// newest taking the place of one that has said least (see accept_calls).
+constexpr size_t kMaxUnproven     = 64;
+constexpr int64_t kHelloTimeoutMs = 10000; // the most a caller may take to prove the key
+constexpr int64_t kClaimTimeoutMs = 5000;  // the most the listed peers may take to answer a claim
 
 class NetAdapterImpl {
   public:
@@ -58,19 +60,31 @@ class NetAdapterImpl {
         UBYTE lsn = 0;
         WireName local{}, remote{};
         int fd = -1;
-        WireReader reader{WireReader::Start::kHello, WireKey{}};
+        WireReader reader{WireReader::Start::kReply};
         std::vector<UBYTE> out;
         std::deque<std::vector<UBYTE>> inbox;
         size_t inbox_bytes = 0;
         End end            = End::kOpen;
         UBYTE end_code() const;
     };
+    // A connection this adapter opened to ask something (a CALL or a CLAIM):
+    // it says its nonce, checks the other side's proof, then sends its request
+    // with its own proof and reads the one-byte answer.
+    struct Dial {
+        enum class Step { kWaiting, kUnreachable, kNoAnswer, kNotOurs, kAnswered };
+        int fd         = -1;
+        bool connected = false;
+        bool proven    = false; // the other side proved the key; the request is sent
+        std::vector<UBYTE> out;
+        WireReader reader{WireReader::Start::kReply};
+        WireBinding binding;
+        std::vector<UBYTE> request; // its body
+        NetEndpoint to;
+    };
     // A listed peer asked whether a name may be ours.
     struct Ask {
         enum class Said { kWaiting, kFree, kTaken };
-        int fd         = -1;
-        bool connected = false;
-        std::vector<UBYTE> out;
+        Dial dial;
         Said said = Said::kWaiting;
     };
     struct Pending {
@@ -82,21 +96,22 @@ class NetAdapterImpl {
         int64_t deadline = 0; // steady ms, 0 for none
         // A CALL under way: the adapters to ask in turn and the connection to one.
         std::vector<NetEndpoint> targets;
-        size_t next    = 0;
-        int fd         = -1;
-        bool connected = false;
-        WireReader reader{WireReader::Start::kAnswer, WireKey{}};
-        std::vector<UBYTE> out;
+        size_t next = 0;
+        Dial dial;
         // An ADD NAME asking the listed peers: the name's lock in the meeting
         // place, held meanwhile, and the peers' answers.
         int lock_fd = -1;
         std::vector<Ask> asks;
         bool outranked = false; // a peer that ranks first claims the name too
     };
+    // A connection in, until it has proven the key and said its request.
     struct Incoming {
         int fd           = -1;
         int64_t deadline = 0;
-        WireReader reader{WireReader::Start::kHello, WireKey{}};
+        uint64_t order   = 0;     // of acceptance: the oldest is let go first
+        bool opened      = false; // said a good opening and has our reply
+        WireReader reader{WireReader::Start::kOpening};
+        WireBinding binding;
     };
 
     static NcbFields* ncb_at(ULONG linear);
@@ -121,9 +136,14 @@ class NetAdapterImpl {
     void next_target(Pending& p);
     void drop_call(Pending& p);
     void step_call(Pending& p, short revents);
+    Dial::Step open_dial(Dial& d, const NetEndpoint& to, std::vector<UBYTE> request);
+    Dial::Step step_dial(Dial& d, short revents, std::vector<WireReader::Item>& items);
+    static void close_dial(Dial& d);
     void accept_calls();
+    void make_room();
     void read_incoming(Incoming& in);
     bool take_hello(Incoming& in, const WireHello& hello);
+    void note_once(const std::string& line);
     void collect(std::vector<pollfd>& fds) const;
     void handle(const pollfd* fds, size_t count);
     void expire_incoming();
@@ -145,6 +165,8 @@ class NetAdapterImpl {
     std::vector<Session> sessions_;
     std::vector<Pending> pending_;
     std::vector<Incoming> incoming_;
+    uint64_t accepted_ = 0;
+    std::vector<std::string> noted_; // the lines said once
 };
 
 namespace nb {

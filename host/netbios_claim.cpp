@@ -2,7 +2,7 @@
 //
 // The processes of one machine settle a name by its lock in the meeting place.
 // Its winner then asks every listed peer at once, each over a connection of
-// its own (a CLAIM hello), and holds the name only when no peer objects. A
+// its own (a CLAIM request), and holds the name only when no peer objects. A
 // peer objects when it holds the name, or when it is claiming the name itself
 // and ranks first (lower listen address, then lower port); a peer that ranks
 // below gives way: its own claim fails, whatever the answers it collects.
@@ -12,9 +12,11 @@
 // Nothing is remembered about other hosts' names: a holder that deletes its
 // name, exits or dies simply stops objecting. A listed peer that cannot be
 // reached (nothing listens there, or no answer to the connection within the
-// claim's 5 s) has no adapter running and so holds no name; one that accepts
-// the connection but gives no proper answer in that time (stopped, or not
-// listing us) may hold it, and the claim fails with 16h. The time is long
+// claim's 5 s) has no adapter running and so holds no name; nor does one that
+// cannot prove that it holds the key (it is no adapter of this game). One
+// that accepts the connection but gives no proper answer in that time
+// (stopped, or not listing us) may hold it, and the claim fails with 16h. The
+// time is long
 // enough for a program busy loading a mission to enter the host again, when
 // its adapter answers.
 //
@@ -45,57 +47,35 @@ void NetAdapterImpl::start_claim(Pending& p, int lock_fd) {
     p.deadline = net_now_ms() + kClaimTimeoutMs;
     WireName name{};
     std::memcpy(name.data(), p.f.name, name.size());
-    const std::vector<UBYTE> hello = wire_claim(rendezvous_.key(), name, claimant());
+    const std::vector<UBYTE> claim = wire_claim(name, claimant());
     for (const NetEndpoint& peer : settings_.peers) {
         if (peer.address == endpoint_.address && peer.port == endpoint_.port) continue;
-        Ask a;
-        a.fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-        if (a.fd < 0) {
-            a.said = Ask::Said::kTaken; // cannot ask: cannot be sure
-            p.asks.push_back(std::move(a));
-            continue;
+        Ask& a = p.asks.emplace_back();
+        switch (open_dial(a.dial, peer, claim)) {
+        case Dial::Step::kWaiting: break;
+        case Dial::Step::kUnreachable: a.said = Ask::Said::kFree; break; // nothing there
+        default: a.said = Ask::Said::kTaken; // cannot ask: cannot be sure
         }
-        // From our own address, as calls leave, so that the peer knows us.
-        sockaddr_in from = net_sockaddr(endpoint_, 0);
-        sockaddr_in to   = net_sockaddr(peer, peer.port);
-        if (bind(a.fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0) {
-            a.said = Ask::Said::kTaken;
-        } else if (connect(a.fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0 &&
-                   errno != EINPROGRESS) {
-            a.said = Ask::Said::kFree; // nothing there
-        }
-        if (a.said != Ask::Said::kWaiting) {
-            close(a.fd);
-            a.fd = -1;
-        }
-        a.out = hello;
-        p.asks.push_back(std::move(a));
     }
     settle_claim(p);
 }
 
 void NetAdapterImpl::step_ask(Ask& a, short revents) {
-    auto end = [&](Ask::Said said) {
-        a.said = said;
-        close(a.fd);
-        a.fd = -1;
-    };
-    if (!a.connected) {
-        int err       = 0;
-        socklen_t len = sizeof err;
-        getsockopt(a.fd, SOL_SOCKET, SO_ERROR, &err, &len);
-        if (err != 0) return end(Ask::Said::kFree); // refused: no adapter, so no names
-        if (!(revents & POLLOUT)) return;
-        a.connected = true;
-    }
-    if (!net_flush(a.fd, a.out)) return end(Ask::Said::kTaken);
-    if (!(revents & (POLLIN | POLLHUP | POLLERR))) return;
-    UBYTE answer[2];
-    const ssize_t n = recv(a.fd, answer, sizeof answer, 0);
-    if (n < 0 && (errno == EAGAIN || errno == EINTR)) return;
+    std::vector<WireReader::Item> items;
+    switch (step_dial(a.dial, revents, items)) {
+    case Dial::Step::kWaiting: return;
+    // Refused, or no adapter of this game (it cannot prove the key): no names.
+    case Dial::Step::kUnreachable:
+    case Dial::Step::kNotOurs: a.said = Ask::Said::kFree; break;
     // One byte, then the end of the connection. Anything else, an early end
     // among it, is no answer from a peer that is there.
-    end(n == 1 && answer[0] == kWireClaimFree ? Ask::Said::kFree : Ask::Said::kTaken);
+    case Dial::Step::kNoAnswer: a.said = Ask::Said::kTaken; break;
+    case Dial::Step::kAnswered:
+        a.said = items.size() == 1 && items[0].answer == kWireClaimFree ? Ask::Said::kFree
+                                                                        : Ask::Said::kTaken;
+        break;
+    }
+    close_dial(a.dial);
 }
 
 void NetAdapterImpl::settle_claim(Pending& p) {
@@ -105,7 +85,7 @@ void NetAdapterImpl::settle_claim(Pending& p) {
         if (a.said == Ask::Said::kWaiting && late)
             // Connected and silent: there, perhaps holding it. Still connecting:
             // no machine answers at that address.
-            a.said = a.connected ? Ask::Said::kTaken : Ask::Said::kFree;
+            a.said = a.dial.connected ? Ask::Said::kTaken : Ask::Said::kFree;
         waiting = waiting || a.said == Ask::Said::kWaiting;
         taken   = taken || a.said == Ask::Said::kTaken;
     }
@@ -113,7 +93,7 @@ void NetAdapterImpl::settle_claim(Pending& p) {
     const int lock_fd = p.lock_fd;
     p.lock_fd         = -1;
     for (Ask& a : p.asks)
-        if (a.fd >= 0) close(a.fd);
+        close_dial(a.dial);
     p.asks.clear();
     if (taken) {
         NetRendezvous::release(lock_fd);

@@ -3,9 +3,11 @@
 //
 // A CALL asks the adapter that holds the name called (found in the meeting
 // place; with `peer` settings, each listed host in turn) and completes when
-// that adapter answers. A call coming in must show the key and a well-formed
-// hello within 10 s, and is taken by a LISTEN for the name called that names
-// the caller (or "*"); otherwise it is answered with the failure and closed.
+// that adapter answers. A call coming in must prove the key and say a
+// well-formed request within 10 s, and is taken by a LISTEN for the name
+// called that names the caller (or "*"); otherwise it is answered with the
+// failure and closed. Either side proves the key to the other before it
+// hears anything more than a nonce (netbios_wire.h).
 #include "host/netbios_adapter.h"
 
 #include <arpa/inet.h>
@@ -33,10 +35,9 @@ void NetAdapterImpl::call_targets(Pending& p) {
 // Lets go of what a command under way holds: its connections and the lock
 // of a name it claims.
 void NetAdapterImpl::drop_call(Pending& p) {
-    if (p.fd >= 0) close(p.fd);
-    p.fd = -1;
+    close_dial(p.dial);
     for (Ask& a : p.asks)
-        if (a.fd >= 0) close(a.fd);
+        close_dial(a.dial);
     p.asks.clear();
     NetRendezvous::release(p.lock_fd);
     p.lock_fd = -1;
@@ -45,50 +46,20 @@ void NetAdapterImpl::drop_call(Pending& p) {
 // Connects to the next adapter to ask; 14h when none is left.
 void NetAdapterImpl::next_target(Pending& p) {
     drop_call(p);
-    while (p.next < p.targets.size()) {
-        const NetEndpoint& at = p.targets[p.next++];
-        int fd                = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-        if (fd < 0) break;
-        // Connections leave from our own address, so that a host that lists
-        // us by address knows us.
-        sockaddr_in from = net_sockaddr(endpoint_, 0);
-        sockaddr_in to   = net_sockaddr(at, at.port);
-        if (bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0 ||
-            (connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0 &&
-             errno != EINPROGRESS)) {
-            close(fd);
-            continue;
-        }
-        WireName called{}, caller{};
-        std::memcpy(called.data(), p.f.callname, 16);
-        std::memcpy(caller.data(), p.f.name, 16);
-        p.fd        = fd;
-        p.connected = false;
-        p.out       = wire_hello(rendezvous_.key(), called, caller);
-        p.reader    = WireReader(WireReader::Start::kAnswer, rendezvous_.key());
-        return;
-    }
+    WireName called{}, caller{};
+    std::memcpy(called.data(), p.f.callname, 16);
+    std::memcpy(caller.data(), p.f.name, 16);
+    while (p.next < p.targets.size())
+        if (open_dial(p.dial, p.targets[p.next++], wire_call(called, caller)) ==
+            Dial::Step::kWaiting)
+            return;
     finish(p, nb::kNoSuchName);
 }
 
 void NetAdapterImpl::step_call(Pending& p, short revents) {
-    if (revents & POLLOUT && !p.connected) {
-        int err       = 0;
-        socklen_t len = sizeof err;
-        getsockopt(p.fd, SOL_SOCKET, SO_ERROR, &err, &len);
-        if (err != 0) return next_target(p);
-        p.connected = true;
-    }
-    if (p.connected && !net_flush(p.fd, p.out)) return next_target(p);
-    if (!(revents & (POLLIN | POLLHUP | POLLERR))) return;
-    UBYTE buffer[4096];
-    ssize_t n = recv(p.fd, buffer, sizeof buffer, 0);
-    if (n < 0 && (errno == EAGAIN || errno == EINTR)) return;
-    if (n <= 0) return next_target(p);
     std::vector<WireReader::Item> items;
-    bool ok = p.reader.feed(buffer, static_cast<size_t>(n), items);
-    if (items.empty()) {
-        if (!ok) next_target(p);
+    if (step_dial(p.dial, revents, items) != Dial::Step::kAnswered) {
+        if (p.dial.fd < 0) next_target(p);
         return;
     }
     const UBYTE answer = items.front().answer;
@@ -106,19 +77,148 @@ void NetAdapterImpl::step_call(Pending& p, short revents) {
     s.lsn = lsn;
     std::memcpy(s.local.data(), p.f.name, 16);
     std::memcpy(s.remote.data(), p.f.callname, 16);
-    s.fd     = p.fd;
-    s.reader = std::move(p.reader);
-    p.fd     = -1;
-    sessions_.push_back(std::move(s));
+    s.fd       = p.dial.fd;
+    s.reader   = std::move(p.dial.reader);
+    p.dial.fd  = -1;
+    Session& n = sessions_.emplace_back(std::move(s));
     items.erase(items.begin());
-    take_items(sessions_.back(), items);
-    if (!ok) break_session(sessions_.back(), sessions_.back().reader.fault().c_str());
+    take_items(n, items);
+    if (!n.reader.fault().empty()) break_session(n, n.reader.fault().c_str());
     p.f.lsn = lsn;
     finish(p, nb::kOk);
 }
 
+NetAdapterImpl::Dial::Step NetAdapterImpl::open_dial(Dial& d, const NetEndpoint& to,
+                                                     std::vector<UBYTE> request) {
+    close_dial(d);
+    d = Dial{};
+    if (!wire_nonce(d.binding.caller_nonce)) return Dial::Step::kNoAnswer;
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) return Dial::Step::kNoAnswer;
+    // Connections leave from our own address, so that a host that lists us by
+    // address knows us.
+    sockaddr_in from = net_sockaddr(endpoint_, 0);
+    sockaddr_in at   = net_sockaddr(to, to.port);
+    if (bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0) {
+        close(fd);
+        return Dial::Step::kNoAnswer;
+    }
+    const bool at_once = connect(fd, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0;
+    if (!at_once && errno != EINPROGRESS) {
+        close(fd);
+        return Dial::Step::kUnreachable;
+    }
+    d.fd      = fd;
+    d.out     = wire_opening(d.binding.caller_nonce);
+    d.request = std::move(request);
+    d.to      = to;
+    // A connection made at once (loopback, mostly) takes the opening now, so
+    // that it arrives with the connection and the other side counts it as
+    // having spoken. (A send on one still being made could take the error of
+    // a refusal that step_dial must see.)
+    if (at_once) net_flush(fd, d.out);
+    return Dial::Step::kWaiting;
+}
+
+void NetAdapterImpl::close_dial(Dial& d) {
+    if (d.fd >= 0) close(d.fd);
+    d.fd = -1;
+}
+
+namespace {
+
+// One end of a connection as both proofs name it.
+bool end_of(int fd, bool peer, WireClaimant& out) {
+    sockaddr_in sa{};
+    socklen_t len = sizeof sa;
+    if ((peer ? getpeername : getsockname)(fd, reinterpret_cast<sockaddr*>(&sa), &len) != 0)
+        return false;
+    std::memcpy(out.address.data(), &sa.sin_addr, 4);
+    out.port = ntohs(sa.sin_port);
+    return true;
+}
+
+std::string text_of(const WireClaimant& at) {
+    char text[INET_ADDRSTRLEN] = "?";
+    inet_ntop(AF_INET, at.address.data(), text, sizeof text);
+    return text;
+}
+
+} // namespace
+
+// Steps a connection of ours. Until the other side has proven the key we
+// send nothing but our nonce; a side that cannot prove it is no adapter of
+// this game. Any step but kWaiting closes the connection, except kAnswered,
+// which leaves the answer first in `items` (and any frames that came with it
+// after it).
+NetAdapterImpl::Dial::Step NetAdapterImpl::step_dial(Dial& d, short revents,
+                                                     std::vector<WireReader::Item>& items) {
+    auto end = [&](Dial::Step step) {
+        close_dial(d);
+        return step;
+    };
+    if (!d.connected) {
+        int err       = 0;
+        socklen_t len = sizeof err;
+        getsockopt(d.fd, SOL_SOCKET, SO_ERROR, &err, &len);
+        // Refused or not reached: nothing there. Reset: something took the
+        // connection and dropped it (a host that does not list us).
+        if (err == ECONNRESET || err == EPIPE) return end(Dial::Step::kNoAnswer);
+        if (err != 0) return end(Dial::Step::kUnreachable);
+        if (!(revents & POLLOUT)) return Dial::Step::kWaiting;
+        d.connected = true;
+    }
+    if (!net_flush(d.fd, d.out)) return end(Dial::Step::kNoAnswer);
+    if (!(revents & (POLLIN | POLLHUP | POLLERR))) return Dial::Step::kWaiting;
+    UBYTE buffer[4096];
+    const ssize_t n = recv(d.fd, buffer, sizeof buffer, 0);
+    if (n < 0 && (errno == EAGAIN || errno == EINTR)) return Dial::Step::kWaiting;
+    if (n <= 0) return end(Dial::Step::kNoAnswer);
+    const bool ok         = d.reader.feed(buffer, static_cast<size_t>(n), items);
+    const std::string who = d.to.address + ":" + std::to_string(d.to.port);
+    if (d.proven) {
+        if (!items.empty()) return Dial::Step::kAnswered;
+        return ok ? Dial::Step::kWaiting : end(Dial::Step::kNoAnswer);
+    }
+    if (items.empty()) {
+        if (ok) return Dial::Step::kWaiting;
+        if (d.reader.other_version())
+            note_once(who + " speaks version " + std::to_string(d.reader.other_version()) +
+                      " of the network protocol, this program version " +
+                      std::to_string(kWireVersion) + ": not asked");
+        return end(Dial::Step::kNotOurs);
+    }
+    d.binding.answerer_nonce = items.front().nonce;
+    if (!end_of(d.fd, false, d.binding.caller) || !end_of(d.fd, true, d.binding.answerer))
+        return end(Dial::Step::kNoAnswer);
+    if (!wire_proof_ok(rendezvous_.key(), 'A', d.binding, {}, items.front().proof)) {
+        note_once(who + " did not prove that it holds the key: not asked");
+        return end(Dial::Step::kNotOurs);
+    }
+    // Nothing may come before the other side has our request.
+    if (!ok || items.size() > 1) return end(Dial::Step::kNoAnswer);
+    items.clear();
+    d.proven                     = true;
+    const std::vector<UBYTE> req = wire_request(rendezvous_.key(), d.binding, d.request);
+    d.out.insert(d.out.end(), req.begin(), req.end());
+    return net_flush(d.fd, d.out) ? Dial::Step::kWaiting : end(Dial::Step::kNoAnswer);
+}
+
+void NetAdapterImpl::note_once(const std::string& line) {
+    if (std::find(noted_.begin(), noted_.end(), line) != noted_.end()) return;
+    if (noted_.size() >= 64) return; // a stranger's flood of them says no more
+    noted_.push_back(line);
+    std::fprintf(stderr, "kalvorent: network: %s\n", line.c_str());
+}
+
+// Takes the waiting connections in. Each may take the place of one that has
+// not yet proven the key: of the address that holds most of them, one that
+// has not even said its opening before one that has, the oldest first. So
+// connections that say nothing cannot keep out one that proves the key, and
+// a flood from one address crowds out mostly itself. A few a round, so that
+// a connection taken in is read again before many more can follow it.
 void NetAdapterImpl::accept_calls() {
-    for (;;) {
+    for (size_t taken = 0; taken < kMaxUnproven / 4; ++taken) {
         sockaddr_in from{};
         socklen_t len = sizeof from;
         int fd        = accept4(listen_fd_, reinterpret_cast<sockaddr*>(&from), &len,
@@ -127,19 +227,49 @@ void NetAdapterImpl::accept_calls() {
         bool known = !settings_.peers_given;
         for (const NetEndpoint& peer : settings_.peers)
             known = known || net_sockaddr(peer, 0).sin_addr.s_addr == from.sin_addr.s_addr;
-        if (!known || incoming_.size() >= kMaxIncomingCalls) {
+        Incoming in;
+        if (!known || !end_of(fd, true, in.binding.caller) ||
+            !end_of(fd, false, in.binding.answerer)) {
             close(fd);
             continue;
         }
-        Incoming in;
+        make_room();
         in.fd       = fd;
         in.deadline = net_now_ms() + kHelloTimeoutMs;
-        in.reader   = WireReader(WireReader::Start::kHello, rendezvous_.key());
+        in.order    = ++accepted_;
         incoming_.push_back(std::move(in));
+        read_incoming(incoming_.back()); // the opening has usually come with it
+        if (incoming_.back().fd < 0) incoming_.pop_back();
     }
 }
 
-// The hello of a call: a LISTEN takes it, or the caller hears why not. A
+void NetAdapterImpl::make_room() {
+    incoming_.erase(std::remove_if(incoming_.begin(), incoming_.end(),
+                                   [](const Incoming& in) { return in.fd < 0; }),
+                    incoming_.end());
+    if (incoming_.size() < kMaxUnproven) return;
+    auto held = [&](const std::array<UBYTE, 4>& address) {
+        return std::count_if(incoming_.begin(), incoming_.end(), [&](const Incoming& in) {
+            return in.binding.caller.address == address;
+        });
+    };
+    auto victim = incoming_.begin();
+    long most   = -1;
+    for (auto it = incoming_.begin(); it != incoming_.end(); ++it) {
+        const long count = held(it->binding.caller.address);
+        const bool first =
+            count > most ||
+            (count == most && (it->opened < victim->opened ||
+                               (it->opened == victim->opened && it->order < victim->order)));
+        if (!first) continue;
+        victim = it;
+        most   = count;
+    }
+    close(victim->fd);
+    incoming_.erase(victim);
+}
+
+// The request of a call: a LISTEN takes it, or the caller hears why not. A
 // claim hears its answer; either way, that connection ends.
 bool NetAdapterImpl::take_hello(Incoming& in, const WireHello& hello) {
     if (hello.kind == kWireKindClaim) {
@@ -178,23 +308,44 @@ bool NetAdapterImpl::take_hello(Incoming& in, const WireHello& hello) {
     return true;
 }
 
+// A connection in: its opening gets our nonce and proof; its request must
+// carry its proof, and nothing may follow it before the answer (the caller
+// waits for it).
 void NetAdapterImpl::read_incoming(Incoming& in) {
     UBYTE buffer[4096];
-    ssize_t n = recv(in.fd, buffer, sizeof buffer, 0);
+    const ssize_t n = recv(in.fd, buffer, sizeof buffer, 0);
     if (n < 0 && (errno == EAGAIN || errno == EINTR)) return;
-    std::vector<WireReader::Item> items;
-    if (n <= 0 || !in.reader.feed(buffer, static_cast<size_t>(n), items)) {
+    auto drop = [&] {
         close(in.fd);
         in.fd = -1;
-        return;
+    };
+    const std::string who = "a connection from " + text_of(in.binding.caller);
+    std::vector<WireReader::Item> items;
+    if (n <= 0 || !in.reader.feed(buffer, static_cast<size_t>(n), items)) {
+        if (in.reader.other_version())
+            note_once(who + " speaks version " + std::to_string(in.reader.other_version()) +
+                      " of the network protocol, this program version " +
+                      std::to_string(kWireVersion) + ": closed");
+        return drop();
     }
-    if (items.empty()) return;
-    WireHello hello = items.front().hello;
-    items.erase(items.begin());
-    // Nothing may follow the hello before the answer: the caller waits for it.
-    if (!items.empty() || !take_hello(in, hello)) {
-        if (in.fd >= 0) close(in.fd);
-        in.fd = -1;
+    for (size_t k = 0; k < items.size(); ++k) {
+        const WireReader::Item& item = items[k];
+        if (item.kind == WireReader::Item::Kind::kOpening) {
+            in.binding.caller_nonce = item.nonce;
+            if (!wire_nonce(in.binding.answerer_nonce)) return drop();
+            std::vector<UBYTE> reply = wire_reply(rendezvous_.key(), in.binding);
+            // A fresh connection takes the few bytes at once.
+            if (!net_flush(in.fd, reply) || !reply.empty()) return drop();
+            in.opened = true;
+            continue;
+        }
+        if (k + 1 != items.size()) return drop();
+        if (!wire_proof_ok(rendezvous_.key(), 'C', in.binding, item.data, item.proof)) {
+            note_once(who + " did not prove that it holds the key: closed");
+            return drop();
+        }
+        if (!take_hello(in, item.hello) && in.fd >= 0) drop();
+        return;
     }
 }
 
@@ -218,13 +369,16 @@ void NetAdapterImpl::collect(std::vector<pollfd>& fds) const {
     for (const Session& s : sessions_)
         if (s.fd >= 0)
             fds.push_back({s.fd, static_cast<short>(POLLIN | (s.out.empty() ? 0 : POLLOUT)), 0});
+    auto dial = [&](const Dial& d) {
+        if (d.fd >= 0)
+            fds.push_back(
+                {d.fd, static_cast<short>(POLLIN | (d.connected && d.out.empty() ? 0 : POLLOUT)),
+                 0});
+    };
     for (const Pending& p : pending_) {
-        if (p.fd >= 0)
-            fds.push_back({p.fd, static_cast<short>(POLLIN | (p.connected ? 0 : POLLOUT)), 0});
+        dial(p.dial);
         for (const Ask& a : p.asks)
-            if (a.fd >= 0)
-                fds.push_back(
-                    {a.fd, static_cast<short>(POLLIN | (a.out.empty() ? 0 : POLLOUT)), 0});
+            dial(a.dial);
     }
 }
 
@@ -247,12 +401,12 @@ void NetAdapterImpl::handle(const pollfd* fds, size_t count) {
     // Asks end only in their own step here (a claim settles later), so each
     // still has the entry collect() gave it.
     for (Pending& p : pending_) {
-        if (p.fd >= 0 && i < count) {
+        if (p.dial.fd >= 0 && i < count) {
             const short ev = fds[i++].revents;
             if (ev && !p.done) step_call(p, ev);
         }
         for (Ask& a : p.asks) {
-            if (a.fd < 0 || i >= count) continue;
+            if (a.dial.fd < 0 || i >= count) continue;
             const short ev = fds[i++].revents;
             if (ev) step_ask(a, ev);
         }

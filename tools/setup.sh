@@ -1,7 +1,8 @@
 # Installs the Debian packages that building, testing and playing need, when
 # any is missing (as root with apt-get; otherwise it prints the line to run).
 kalv_packages=(g++ clang cmake ninja-build pkg-config libsdl2-dev libpng-dev
-               libgtest-dev libgmock-dev libbenchmark-dev libadplug-dev ffmpeg xvfb)
+               libgtest-dev libgmock-dev libbenchmark-dev libadplug-dev nettle-dev ffmpeg
+               xvfb)
 
 kalv_setup() {
     local missing=()

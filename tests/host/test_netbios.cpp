@@ -1,10 +1,12 @@
-// The NetBIOS stand-in: settings, the wire reader, and the adapters' promises
-// (names, calls, ordered sessions, no-wait commands, cancels, ends of
-// sessions) between adapters in this process and in child processes.
+// The NetBIOS stand-in: settings, the wire format and its proofs, and the
+// adapters' promises (names, calls, ordered sessions, no-wait commands,
+// cancels, ends of sessions) between adapters in this process and in child
+// processes.
 #include "host/machine.h"
 #include "host/netbios.h"
 #include "host/netbios_wire.h"
 
+#include "tests/support/net_wire_peer.h"
 #include "tests/support/netbios_ncb.h"
 #include "tests/support/temp_files.h"
 
@@ -19,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -131,69 +134,6 @@ WireName wname(const std::string& s) {
     WireName n{};
     test_set_name(n.data(), s);
     return n;
-}
-
-TEST(NetWire, HelloAndFramesReadInAnyPieces) {
-    const WireKey key        = test_key(7);
-    std::vector<UBYTE> bytes = wire_hello(key, wname("KALVORENT0"), wname("KALVORENT1"));
-    for (size_t length : {0u, 1u, 2048u}) {
-        auto f = wire_frame(kWireFrameMessage, pattern(length, 3).data(), length);
-        bytes.insert(bytes.end(), f.begin(), f.end());
-    }
-    auto bye = wire_frame(kWireFrameHangUp, nullptr, 0);
-    bytes.insert(bytes.end(), bye.begin(), bye.end());
-    for (size_t piece : {1u, 5u, 70u, 4096u}) {
-        WireReader r(WireReader::Start::kHello, key);
-        std::vector<WireReader::Item> items;
-        for (size_t at = 0; at < bytes.size(); at += piece)
-            ASSERT_TRUE(r.feed(bytes.data() + at, std::min(piece, bytes.size() - at), items))
-                << r.fault();
-        ASSERT_EQ(items.size(), 5u) << piece;
-        EXPECT_EQ(items[0].hello.called, wname("KALVORENT0"));
-        EXPECT_EQ(items[0].hello.caller, wname("KALVORENT1"));
-        EXPECT_EQ(items[1].data.size(), 0u);
-        EXPECT_EQ(items[2].data, pattern(1, 3));
-        EXPECT_EQ(items[3].data, pattern(2048, 3));
-        EXPECT_EQ(items[4].kind, WireReader::Item::Kind::kHangUp);
-        EXPECT_TRUE(r.ended());
-    }
-}
-
-TEST(NetWire, FaultsEndTheReading) {
-    const WireKey key = test_key(7);
-    const auto hello  = wire_hello(key, wname("A"), wname("B"));
-    auto with         = [&](std::vector<UBYTE> tail) {
-        std::vector<UBYTE> v = hello;
-        v.insert(v.end(), tail.begin(), tail.end());
-        return v;
-    };
-    auto altered = [&](size_t at, UBYTE value) {
-        std::vector<UBYTE> v = hello;
-        v[at]                = value;
-        return v;
-    };
-    struct Case {
-        const char* what;
-        std::vector<UBYTE> bytes;
-    } cases[] = {
-        {"garbage", {'G', 'E', 'T', ' ', '/'}},
-        {"wrong key", wire_hello(test_key(8), wname("A"), wname("B"))},
-        {"other version", altered(4, 9)},
-        {"unknown request", altered(5 + kWireKeySize, 7)},
-        {"name without its 0", altered(5 + kWireKeySize + 1 + 15, 'X')},
-        {"control character in a name", altered(5 + kWireKeySize + 1, 0x07)},
-        {"message of 2049 bytes", with({1, 0x01, 0x08})},
-        {"unknown frame", with({9, 0, 0})},
-        {"hang-up with data", with({2, 1, 0, 'x'})},
-        {"bytes after the hang-up", with({2, 0, 0, 1, 0, 0})},
-    };
-    for (const Case& c : cases) {
-        WireReader r(WireReader::Start::kHello, key);
-        std::vector<WireReader::Item> items;
-        EXPECT_FALSE(r.feed(c.bytes.data(), c.bytes.size(), items)) << c.what;
-        EXPECT_FALSE(r.fault().empty()) << c.what;
-        EXPECT_FALSE(r.feed(hello.data(), 1, items)) << c.what << ": stays broken";
-    }
 }
 
 TEST_F(NetBios, NamesAreOursOnceAndFreeAfterDelete) {
@@ -419,32 +359,61 @@ int stranger(NetAdapter& a, const std::vector<UBYTE>& bytes) {
     return fd;
 }
 
-// Whether the adapter closed the stranger's connection within `ms`.
+// Whether the adapter closed the stranger's connection within `ms` (what it
+// said before is read and let go).
 bool closed_within(NetAdapter& a, int fd, int ms) {
     for (int waited = 0; waited <= ms; waited += 50) {
         a.pump(50);
-        pollfd p{fd, POLLIN, 0};
-        UBYTE byte;
-        if (poll(&p, 1, 0) == 1 && recv(fd, &byte, 1, MSG_DONTWAIT) <= 0) return true;
+        for (;;) {
+            UBYTE buffer[256];
+            const ssize_t n = recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+            if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) return true;
+            if (n < 0) break;
+        }
     }
     return false;
 }
 
 TEST_F(NetBios, StrangersAreClosedAndPlayGoesOn) {
     auto a = adapter(), b = adapter();
-    Session s = open_session(*a, *b, "ALPHA", "BRAVO");
-    WireKey wrong;
-    wrong.fill(0x42);
-    const int garbage   = stranger(*a, {'G', 'E', 'T', ' ', '/', '\r', '\n'});
-    const int wrong_key = stranger(*a, wire_hello(wrong, wname("ALPHA"), wname("BRAVO")));
-    const int silent    = stranger(*a, {});
+    Session s      = open_session(*a, *b, "ALPHA", "BRAVO");
+    TestNcb listen = test_ncb();
+    EXPECT_EQ(test_issue(*a, listen, nb::kListen | nb::kNoWait, "ALPHA", "*"), nb::kPending);
+    testing::internal::CaptureStderr();
+    // Another key: it hears a nonce and a proof, and no answer.
+    const int wrong_key = stranger(*a, {});
+    EXPECT_EQ(while_pumping(*a,
+                            [&] {
+                                return wire_call_as(wrong_key, test_key(0x42),
+                                                    wire_call(wname("ALPHA"), wname("CHARLIE")),
+                                                    false);
+                            }),
+              -1);
+    // A peer of the first version, which sent the key itself.
+    std::vector<UBYTE> first{'K', 'V', 'N', 'B', 1};
+    first.resize(5 + kWireKeySize, 0x42);
+    const auto call = wire_call(wname("ALPHA"), wname("CHARLIE"));
+    first.insert(first.end(), call.begin(), call.end());
+    const int old     = stranger(*a, first);
+    const int garbage = stranger(*a, {'G', 'E', 'T', ' ', '/', '\r', '\n'});
+    const int silent  = stranger(*a, {});
     EXPECT_TRUE(closed_within(*a, garbage, 1000));
     EXPECT_TRUE(closed_within(*a, wrong_key, 1000));
+    EXPECT_TRUE(closed_within(*a, old, 1000));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("a connection from 127.0.0.1 speaks version 1 of the network protocol, "
+                        "this program version 2: closed"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("a connection from 127.0.0.1 did not prove that it holds the key"),
+              std::string::npos)
+        << said;
     // Says nothing: closed once its 10 s are up, not long before.
     EXPECT_FALSE(closed_within(*a, silent, 8000));
     EXPECT_TRUE(closed_within(*a, silent, 4000));
-    for (int fd : {garbage, wrong_key, silent})
+    for (int fd : {garbage, wrong_key, old, silent})
         close(fd);
+    EXPECT_EQ(listen.f().cmd_cplt, nb::kPending);
     TestNcb send = test_ncb(), recv = test_ncb();
     ULONG buf = test_dos_block(2048);
     EXPECT_EQ(test_send(*a, send, buf, s.lsn_a, pattern(25, 4)), nb::kOk);

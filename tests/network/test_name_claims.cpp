@@ -9,6 +9,7 @@
 #include "host/netbios_wire.h"
 
 #include "tests/support/net_hosts.h"
+#include "tests/support/net_wire_peer.h"
 #include "tests/support/netbios_ncb.h"
 #include "tests/support/temp_files.h"
 
@@ -22,10 +23,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -39,25 +41,31 @@ WireName wname(const std::string& s) {
 TEST(NetWireClaim, AClaimIsReadWithItsClaimantAndAMalformedOneEndsTheReading) {
     WireKey key;
     key.fill(3);
+    WireBinding binding;
+    binding.caller_nonce.fill(1);
     const WireClaimant who{{127, 0, 0, 2}, 6001};
-    const std::vector<UBYTE> claim = wire_claim(key, wname("NETPLAY0"), who);
-    ASSERT_EQ(claim.size(), kWireHelloSize);
-    for (size_t piece : {size_t(1), size_t(7), kWireHelloSize}) {
-        WireReader r(WireReader::Start::kHello, key);
+    const std::vector<UBYTE> body = wire_claim(wname("NETPLAY0"), who);
+    ASSERT_EQ(body.size(), kWireRequestBody);
+    std::vector<UBYTE> claim         = wire_opening(binding.caller_nonce);
+    const std::vector<UBYTE> request = wire_request(key, binding, body);
+    claim.insert(claim.end(), request.begin(), request.end());
+    for (size_t piece : {size_t(1), size_t(7), claim.size()}) {
+        WireReader r(WireReader::Start::kOpening);
         std::vector<WireReader::Item> items;
         for (size_t at = 0; at < claim.size(); at += piece)
             ASSERT_TRUE(r.feed(claim.data() + at, std::min(piece, claim.size() - at), items));
-        ASSERT_EQ(items.size(), 1u);
-        EXPECT_EQ(items[0].hello.kind, kWireKindClaim);
-        EXPECT_EQ(items[0].hello.called, wname("NETPLAY0"));
-        EXPECT_TRUE(items[0].hello.claimant == who);
+        ASSERT_EQ(items.size(), 2u);
+        EXPECT_EQ(items[1].hello.kind, kWireKindClaim);
+        EXPECT_EQ(items[1].hello.called, wname("NETPLAY0"));
+        EXPECT_TRUE(items[1].hello.claimant == who);
+        EXPECT_TRUE(wire_proof_ok(key, 'C', binding, items[1].data, items[1].proof));
     }
     auto altered = [&](size_t at, UBYTE value) {
         std::vector<UBYTE> v = claim;
         v[at]                = value;
         return v;
     };
-    const size_t second = 5 + kWireKeySize + 1 + kWireNameSize;
+    const size_t second = kWireOpeningSize + 1 + kWireNameSize;
     struct Case {
         const char* what;
         std::vector<UBYTE> bytes;
@@ -69,15 +77,15 @@ TEST(NetWireClaim, AClaimIsReadWithItsClaimantAndAMalformedOneEndsTheReading) {
              return v;
          }()},
         {"padding not zero", altered(second + 9, 1)},
-        {"last padding byte not zero", altered(kWireHelloSize - 1, 0x20)},
-        {"a malformed name", altered(5 + kWireKeySize + 1 + 15, 'X')},
-        {"kind 3", altered(5 + kWireKeySize, 3)},
+        {"last padding byte not zero", altered(second + kWireNameSize - 1, 0x20)},
+        {"a malformed name", altered(kWireOpeningSize + 1 + 15, 'X')},
+        {"kind 3", altered(kWireOpeningSize, 3)},
     };
     for (const Case& c : cases) {
-        WireReader r(WireReader::Start::kHello, key);
+        WireReader r(WireReader::Start::kOpening);
         std::vector<WireReader::Item> items;
         EXPECT_FALSE(r.feed(c.bytes.data(), c.bytes.size(), items)) << c.what;
-        EXPECT_TRUE(items.empty()) << c.what;
+        EXPECT_EQ(items.size(), 1u) << c.what << ": the opening only";
     }
     // Of two claimants the lower address ranks first, then the lower port.
     EXPECT_TRUE((WireClaimant{{127, 0, 0, 2}, 9000}) < (WireClaimant{{127, 0, 0, 3}, 10}));
@@ -120,6 +128,13 @@ class NameClaims : public ::testing::Test {
         std::string error;
         EXPECT_TRUE(a->start(settings(self, peers), error)) << error;
         return a;
+    }
+    // The key every host holds.
+    static WireKey key() {
+        WireKey k;
+        const auto shared = net_hosts_key();
+        std::copy(shared.begin(), shared.end(), k.begin());
+        return k;
     }
     TempDir root_{"nethosts"};
     std::vector<NetHost> hosts_;
@@ -173,11 +188,11 @@ TEST_F(NameClaims, AClaimantThatGaveWayLosesThoughEveryAnswerIsFree) {
         b->pump(5); // the question to .2 asked and answered
     const int asked = accept(slow, nullptr, nullptr);
     ASSERT_GE(asked, 0);
+    const std::vector<UBYTE> body = while_pumping(*b, [&] { return wire_answer_as(asked, key()); });
+    ASSERT_EQ(body.size(), kWireRequestBody) << "the claim with its proof";
+    EXPECT_EQ(body[0], kWireKindClaim);
     EXPECT_EQ(nb_.f().cmd_cplt, nb::kPending) << "waiting for the slow peer";
     EXPECT_EQ(test_issue(*a, na, nb::kAddName, "LATE"), nb::kOk);
-    UBYTE hello[kWireHelloSize];
-    EXPECT_EQ(recv(asked, hello, sizeof hello, MSG_WAITALL), ssize_t(sizeof hello));
-    EXPECT_EQ(hello[5 + kWireKeySize], kWireKindClaim);
     const UBYTE free_answer = kWireClaimFree;
     EXPECT_EQ(send(asked, &free_answer, 1, MSG_NOSIGNAL), 1);
     close(asked);
@@ -205,17 +220,12 @@ TEST_F(NameClaims, AHeldNameIsTheHoldersUntilDeletedAndNobodyListedLosesNothing)
     // Nor is a call from its address heard, key or no key.
     TestNcb listen = test_ncb();
     EXPECT_EQ(test_issue(*a, listen, nb::kListen | nb::kNoWait, "HELD", "*"), nb::kPending);
-    WireKey key;
-    const auto shared = net_hosts_key();
-    std::copy(shared.begin(), shared.end(), key.begin());
-    const int call   = connect_from(hosts_[2].address, hosts_[0]);
-    const auto hello = wire_hello(key, wname("HELD"), wname("CHARLIE"));
-    send(call, hello.data(), hello.size(), MSG_NOSIGNAL);
-    for (int i = 0; i < 20; ++i)
-        a->pump(10);
-    UBYTE answer      = 0xEE;
-    const ssize_t got = recv(call, &answer, 1, MSG_DONTWAIT);
-    EXPECT_TRUE(got == 0 || (got < 0 && errno == ECONNRESET)) << "closed without an answer";
+    const int call = connect_from(hosts_[2].address, hosts_[0]);
+    EXPECT_EQ(
+        while_pumping(
+            *a, [&] { return wire_call_as(call, key(), wire_call(wname("HELD"), wname("C"))); }),
+        -1)
+        << "closed without an answer";
     close(call);
     EXPECT_EQ(listen.f().cmd_cplt, nb::kPending);
 
@@ -224,6 +234,87 @@ TEST_F(NameClaims, AHeldNameIsTheHoldersUntilDeletedAndNobodyListedLosesNothing)
     c.reset();
     auto d = adapter(3, {2});
     EXPECT_EQ(test_issue(*d, n, nb::kAddName, "FREE"), nb::kOk);
+}
+
+// A stranger without the key listens where a listed peer that is not
+// running would (127.0.0.4). Each claim and call of the two honest hosts
+// that reaches it, it answers with what the other honest host replies to
+// the same opening, passed on. It hears openings only, and no key; the
+// honest hosts take it for no adapter of theirs. Then it calls as a missing
+// player: replaying an opening it heard with a proof it was passed, or with a
+// guessed key. Each call ends without an answer, and the honest hosts claim,
+// call and talk on.
+TEST_F(NameClaims, AStrangerAtAListedAddressLearnsNothingToJoinOrReplayWith) {
+    WireSquatter squatter(hosts_[2].address, hosts_[2].port);
+    ASSERT_GE(squatter.listen_fd, 0);
+    auto a = adapter(0, {1, 2}), b = adapter(1, {0, 2});
+    std::atomic<bool> stop{false};
+    std::thread stranger([&] {
+        while (!stop)
+            squatter.serve_one(20, [&](const WireClaimant& from) {
+                const NetHost& other = from.address[3] == 2 ? hosts_[1] : hosts_[0];
+                return std::make_pair(other.address, other.port);
+            });
+    });
+    testing::internal::CaptureStderr();
+    TestNcb n = test_ncb(), listen = test_ncb(), call = test_ncb();
+    EXPECT_EQ(test_issue(*a, n, nb::kAddName, "NETPLAY0"), nb::kOk);
+    EXPECT_EQ(test_issue(*b, n, nb::kAddName, "NETPLAY1"), nb::kOk);
+    EXPECT_EQ(test_issue(*a, listen, nb::kListen | nb::kNoWait, "NETPLAY0", "*"), nb::kPending);
+    // Asks B (no such name), then the stranger (not an adapter of ours).
+    EXPECT_EQ(test_issue(*a, call, nb::kCall, "NETPLAY0", "NETPLAY2"), nb::kNoSuchName);
+    stop = true;
+    stranger.join();
+    close(squatter.listen_fd);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find(hosts_[2].endpoint() + " did not prove that it holds the key"),
+              std::string::npos)
+        << said;
+
+    const WireKey k = key();
+    ASSERT_EQ(squatter.heard.size(), 3u) << "two claims and a call";
+    for (size_t i = 0; i < squatter.heard.size(); ++i) {
+        const std::vector<UBYTE>& heard = squatter.heard[i];
+        EXPECT_EQ(heard.size(), kWireOpeningSize) << "nothing after the opening";
+        EXPECT_EQ(std::search(heard.begin(), heard.end(), k.begin(), k.end()), heard.end());
+        EXPECT_EQ(squatter.passed_on[i].size(), kWireReplySize) << "the other host replied";
+    }
+    // The missing player's call to A, with each opening heard and the proof
+    // passed on with it; then with a guessed key.
+    const auto body = wire_call(wname("NETPLAY0"), wname("NETPLAY2"));
+    for (size_t i = 0; i < squatter.heard.size(); ++i) {
+        const std::vector<UBYTE>& passed_on = squatter.passed_on[i];
+        WireProof proof;
+        std::copy(passed_on.end() - kWireProofSize, passed_on.end(), proof.begin());
+        const int fd = connect_from(hosts_[2].address, hosts_[0]);
+        EXPECT_EQ(
+            while_pumping(*a, [&] { return wire_call_with(fd, squatter.heard[i], body, proof); }),
+            -1);
+        close(fd);
+    }
+    WireKey guess;
+    guess.fill(0);
+    const int fd = connect_from(hosts_[2].address, hosts_[0]);
+    EXPECT_EQ(while_pumping(*a, [&] { return wire_call_as(fd, guess, body, false); }), -1);
+    close(fd);
+    EXPECT_EQ(listen.f().cmd_cplt, nb::kPending) << "no call was taken";
+
+    // B calls A, and they talk.
+    EXPECT_EQ(test_issue(*b, call, nb::kCall, "NETPLAY1", "NETPLAY0"), nb::kOk);
+    EXPECT_EQ(test_wait(*a, listen), nb::kOk);
+    TestNcb send = test_ncb(), recv = test_ncb();
+    const ULONG buffer = test_dos_block(2048);
+    std::memcpy(lin_to_ptr(buffer), "in step", 7);
+    NcbFields& f     = send.f();
+    f.lsn            = call.f().lsn;
+    f.buffer_segment = UWORD(buffer / 16);
+    f.length         = 7;
+    EXPECT_EQ(test_issue(*b, send, nb::kSend, ""), nb::kOk);
+    recv.f().lsn            = listen.f().lsn;
+    recv.f().buffer_segment = UWORD(buffer / 16);
+    recv.f().length         = 2048;
+    EXPECT_EQ(test_issue(*a, recv, nb::kReceive, ""), nb::kOk);
+    EXPECT_EQ(recv.f().length, 7);
 }
 
 // A host in a child process. Its adapter answers the others all along; it

@@ -10,17 +10,23 @@
 #include "tests/support/net_hosts.h"
 #include "tests/support/net_machines.h"
 #include "tests/support/net_test_peer.h"
+#include "tests/support/net_wire_peer.h"
 #include "tools/forge/missions.h"
 
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -154,6 +160,174 @@ TEST(NetworkCrowd, TwoHostsPlayInStepAndAnUnlistedThirdIsRefused) {
     EXPECT_EQ(menu.rgb, before.rgb) << "the main menu again";
     expect_in_step(machines, run);
     EXPECT_GT(commands_sent(machines[kFirst].log()), played_by_then + 300) << "they played on";
+}
+
+// A name as the game spells it on the network: slot `slot` of kNetPrefix.
+WireName slot_name(int slot) {
+    WireName n{};
+    const std::string s = kNetPrefix + std::to_string(slot);
+    std::memset(n.data(), ' ', 15);
+    std::memcpy(n.data(), s.data(), s.size());
+    n[15] = 0;
+    return n;
+}
+
+// Two hosts, 127.0.0.2 and .3, list each other and 127.0.0.4, where no
+// machine runs but a stranger without the key listens. Each claim or call
+// that reaches it, it passes on to the other host and that host's reply back,
+// and it keeps what it hears. All along it calls each host as the other's
+// slot: with the last opening it heard and the proof passed on with it, and
+// with a guessed key. It hears no key and gets no answer; the two join and
+// play in step to the end.
+TEST(NetworkCrowd, AStrangerAtAListedPeersAddressIsRefusedAndTheHostsPlayOn) {
+    TempDir root("nethosts");
+    const std::vector<NetHost> hosts = net_hosts(root.path(), 3);
+    ASSERT_EQ(hosts.size(), 3u);
+    enum { kFirst, kSecond, kStranger };
+    WireSquatter squatter(hosts[kStranger].address, hosts[kStranger].port);
+    ASSERT_GE(squatter.listen_fd, 0);
+    std::mutex heard_lock; // over the copies the caller reads
+    std::vector<std::vector<UBYTE>> heard, passed_on;
+    std::atomic<bool> stop{false};
+    std::atomic<int> calls{0}, answered{0};
+    std::thread listener([&] {
+        while (!stop) {
+            if (!squatter.serve_one(20, [&](const WireClaimant& from) {
+                    const NetHost& other = from.address[3] == 2 ? hosts[kSecond] : hosts[kFirst];
+                    return std::make_pair(other.address, other.port);
+                }))
+                continue;
+            std::lock_guard<std::mutex> hold(heard_lock);
+            heard.push_back(squatter.heard.back());
+            passed_on.push_back(squatter.passed_on.back());
+        }
+    });
+    std::thread caller([&] {
+        WireKey guess;
+        guess.fill(0x42);
+        while (!stop) {
+            for (int h : {kFirst, kSecond}) {
+                const auto body = wire_call(slot_name(h), slot_name(1 - h));
+                std::vector<UBYTE> opening, proof_from;
+                {
+                    std::lock_guard<std::mutex> hold(heard_lock);
+                    if (!heard.empty()) {
+                        opening    = heard.back();
+                        proof_from = passed_on.back();
+                    }
+                }
+                const NetHost& to = hosts[size_t(h)];
+                for (int kind = 0; kind < 2; ++kind) {
+                    const int fd = wire_connect(hosts[kStranger].address, to.address, to.port);
+                    if (fd < 0) continue;
+                    int answer = -1;
+                    if (kind == 0 && opening.size() >= kWireOpeningSize) {
+                        WireProof proof;
+                        std::copy(proof_from.end() - kWireProofSize, proof_from.end(),
+                                  proof.begin());
+                        opening.resize(kWireOpeningSize);
+                        answer = wire_call_with(fd, opening, body, proof);
+                    } else if (kind == 1) {
+                        answer = wire_call_as(fd, guess, body, false);
+                    }
+                    close(fd);
+                    ++calls;
+                    answered += answer >= 0;
+                }
+            }
+            usleep(50000); // a call in flight at every moment of the join
+        }
+    });
+    std::vector<NetMachine> machines = net_machines(2);
+    const CrowdRun run{2, 3600, 1000};
+    const std::vector<size_t> peers[] = {{kSecond, kStranger}, {kFirst, kStranger}};
+    for (int m : {kFirst, kSecond}) {
+        NetMachine& mm = machines[size_t(m)];
+        start_machine(mm, crowd_script(mm, m, 2, run.leave, crowd_shots(run)), hosts[size_t(m)].dir,
+                      net_host_peers(hosts, size_t(m), peers[m]));
+    }
+    EXPECT_TRUE(wait_until([&] { return commands_sent(machines[kFirst].log()) >= 300; }, 600));
+    stop = true;
+    caller.join();
+    listener.join();
+    close(squatter.listen_fd);
+    for (NetMachine& m : machines)
+        finish_machine(m);
+
+    const auto shared = net_hosts_key();
+    EXPECT_GE(squatter.heard.size(), 2u) << "both hosts' claims asked it";
+    for (const std::vector<UBYTE>& heard : squatter.heard) {
+        EXPECT_LE(heard.size(), kWireOpeningSize) << "no more than an opening";
+        EXPECT_EQ(std::search(heard.begin(), heard.end(), shared.begin(), shared.end()),
+                  heard.end());
+    }
+    EXPECT_GT(calls, 4);
+    EXPECT_EQ(answered, 0) << "no call of the stranger was answered";
+    expect_in_step(machines, run);
+}
+
+// Connections that never prove the key, more than an adapter keeps, each
+// opened again as soon as it is closed: idle ones from the machines' own
+// address and ones that say an opening and stall from another. They crowd
+// the first machine's adapter from its join on; the second joins it, and the
+// two play in step.
+TEST(NetworkCrowd, AJoinCompletesWhileUnprovenConnectionsFloodAMachine) {
+    TempDir meeting("netmeet");
+    std::vector<NetMachine> machines = net_machines(2);
+    const CrowdRun run{2, 3600, 500};
+    NetMachine& first = machines[0];
+    start_machine(first, crowd_script(first, 0, 2, run.leave, crowd_shots(run)),
+                  meeting.path().string());
+    ASSERT_TRUE(wait_until([&] { return names_claimed(meeting.path()) >= 1; }, 600));
+    std::string address;
+    int port = 0;
+    for (const auto& e : fs::directory_iterator(meeting.path()))
+        if (e.path().filename().string().rfind("name-", 0) == 0)
+            std::ifstream(e.path()) >> address >> port;
+    ASSERT_GT(port, 0);
+    std::atomic<bool> stop{false};
+    std::atomic<int> closed{0};
+    auto flood = [&](const std::string& from, size_t count, bool opening) {
+        std::vector<int> fds(count, -1);
+        WireNonce nonce;
+        nonce.fill(0x77);
+        while (!stop) {
+            for (int& fd : fds)
+                if (fd < 0) {
+                    fd = wire_connect(from, address, uint16_t(port));
+                    if (fd >= 0 && opening) wire_send(fd, wire_opening(nonce));
+                }
+            std::vector<pollfd> polled;
+            for (int fd : fds)
+                if (fd >= 0) polled.push_back({fd, POLLIN, 0});
+            if (poll(polled.data(), polled.size(), 10) <= 0) continue;
+            for (const pollfd& p : polled) {
+                UBYTE buffer[256];
+                if (!p.revents || recv(p.fd, buffer, sizeof buffer, MSG_DONTWAIT) > 0) continue;
+                close(p.fd);
+                std::replace(fds.begin(), fds.end(), p.fd, -1);
+                ++closed;
+            }
+        }
+        for (int fd : fds)
+            if (fd >= 0) close(fd);
+    };
+    std::thread idle(flood, "127.0.0.1", 100, false);
+    std::thread stalled(flood, "127.0.0.9", 60, true);
+    // The adapter is full and letting connections go before the second comes.
+    EXPECT_TRUE(wait_until([&] { return closed >= 300; }, 600));
+    NetMachine& second = machines[1];
+    start_machine(second, crowd_script(second, 1, 2, run.leave, crowd_shots(run)),
+                  meeting.path().string());
+    EXPECT_TRUE(wait_until([&] { return commands_sent(first.log()) >= 300; }, 600));
+    const int closed_in_play = closed;
+    stop                     = true;
+    idle.join();
+    stalled.join();
+    for (NetMachine& m : machines)
+        finish_machine(m);
+    EXPECT_GT(closed_in_play, 600) << "the flood ran through the join";
+    expect_in_step(machines, run);
 }
 
 // One machine of three plays a mission file with another seed: every machine

@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 struct TestNcb {
@@ -95,4 +97,19 @@ inline UBYTE test_receive(NetAdapter& a, const TestNcb& n, ULONG buffer, UBYTE l
     f.buffer_offset  = 0;
     f.length         = room;
     return test_issue(a, n, wait ? nb::kReceive : UBYTE(nb::kReceive | nb::kNoWait), "");
+}
+
+// Runs `talk` (a peer played by hand over its own sockets) on a thread of its
+// own while the test pumps the adapters of this process; its result.
+template <typename F> auto while_pumping(NetAdapter& a, F talk) {
+    std::atomic<bool> done{false};
+    decltype(talk()) result{};
+    std::thread t([&] {
+        result = talk();
+        done   = true;
+    });
+    while (!done)
+        a.pump(10);
+    t.join();
+    return result;
 }
