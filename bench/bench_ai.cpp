@@ -16,6 +16,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <utility>
 
 namespace {
@@ -137,24 +138,50 @@ class RivalsMission {
     ForgedMap map_;
 };
 
+// Controllers with a living agent to think for.
+int controllers_thinking() {
+    int n = 0;
+    for (const auto& row : ai_controllers)
+        for (const AiController& c : row)
+            n += c.ai_state != AI_NO_AGENT && c.ai_state != AI_DEAD;
+    return n;
+}
+
+// The script's chains end in self-destructs and the squads fight, so agents
+// die: the world is armed afresh (and run for a few frames, so that every
+// agent is at work on its chain) whenever one has, so that every timed frame
+// carries the whole load of seven squads of eight.
 void BM_ComputerPlayers(benchmark::State& state) {
-    RivalsMission mission;
-    for (int i = 0; i < 100; ++i) { // every agent at work on its chain
-        update_computer_players();
-        mission.move_world();
-    }
-    int thinking = 0;
+    constexpr int kArmingFrames = 5;
+    std::unique_ptr<RivalsMission> mission;
+    int armed = 0;
+    auto arm  = [&] {
+        mission.reset();
+        mission = std::make_unique<RivalsMission>();
+        for (int i = 0; i < kArmingFrames; ++i) {
+            update_computer_players();
+            mission->move_world();
+        }
+        armed = controllers_thinking();
+    };
+    arm();
+    int64_t thinking = 0, rearmed = 0;
     for (auto _ : state) {
         update_computer_players();
         state.PauseTiming();
-        for (const auto& row : ai_controllers)
-            for (const AiController& c : row)
-                thinking += c.ai_state != AI_NO_AGENT && c.ai_state != AI_DEAD;
-        mission.move_world();
+        const int now = controllers_thinking();
+        thinking += now;
+        mission->move_world();
+        if (now < armed || controllers_thinking() < armed) {
+            arm();
+            ++rearmed;
+        }
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations());
     state.counters["controllers"] = double(thinking) / double(state.iterations());
+    state.counters["armed"]       = armed;
+    state.counters["rearmed"]     = double(rearmed);
 }
 BENCHMARK(BM_ComputerPlayers)->Unit(benchmark::kMicrosecond);
 

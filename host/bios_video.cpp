@@ -67,14 +67,15 @@ void bios_set_video_mode(UBYTE mode) {
     host_poll();
     bool keep_memory = mode & 0x80;
     mode &= 0x7F;
-    g_vga.mode     = mode;
-    g_vga.map_mask = 0x0F;
-    g_vga.read_map = 0;
-    g_vga.gc_mode  = 0;
-    g_vga.bit_mask = 0xFF;
-    g_vga.refresh  = true;
-    g_vga.dirty    = true;
-    g_vga.epoch    = host_clock();
+    g_vga.mode          = mode;
+    g_vga.map_mask      = 0x0F;
+    g_vga.read_map      = 0;
+    g_vga.gc_mode       = 0;
+    g_vga.bit_mask      = 0xFF;
+    g_vga.refresh       = true;
+    g_vga.dirty         = true;
+    g_vga.epoch         = host_clock();
+    g_vga.waited_period = UINT64_MAX; // the periods count afresh from the mode set
     vga_default_colours(mode);
     if (!keep_memory) {
         std::memset(g_vga.planes, 0, sizeof g_vga.planes);
@@ -88,6 +89,7 @@ void bios_set_palette_register(UBYTE reg, UBYTE value) {
     host_poll();
     if (reg < 16) g_vga.attribute[reg] = value & 0x3F;
     g_vga.dirty = true;
+    vga_note_drawn();
 }
 
 void bios_set_refresh(bool on) {

@@ -5,6 +5,7 @@
 
 #include "host/dpmi.h"
 #include "host/machine.h"
+#include "host/machine_detail.h"
 #include "host/ports.h"
 
 #include <cstring>
@@ -75,6 +76,7 @@ void dac_write(UWORD port, UBYTE value) {
     default:
         g_vga.dac[g_vga.dac_write][g_vga.dac_write_c] = value & 0x3F;
         g_vga.dirty                                   = true;
+        vga_note_drawn();
         if (++g_vga.dac_write_c == 3) {
             g_vga.dac_write_c = 0;
             ++g_vga.dac_write;
@@ -92,10 +94,19 @@ uint64_t refresh_phase_units(uint64_t now) {
 }
 constexpr uint64_t kRetraceStart = kPitHz - kPitHz / kRetraceShare;
 
+// On the PC a frame took far longer to draw than a retrace lasts, so a frame
+// loop met each retrace once. Here drawing costs almost no time on the clock:
+// a retrace the program has seen and then drawn in reads as over to it, or
+// one retrace would hold hundreds of frames. Waits that draw nothing between
+// them still end together in one retrace, as they did on the PC.
 UBYTE status_read(UWORD) {
-    UBYTE v = 0;
-    if (vga_retrace_active()) v |= kRetraceBit | kDisplayOffBit;
-    return v;
+    uint64_t units = refresh_phase_units(host_clock());
+    if (units % kPitHz < kRetraceStart) return 0;
+    uint64_t period = units / kPitHz;
+    if (period == g_vga.waited_period && g_vga.drawn_after_wait) return 0;
+    g_vga.waited_period    = period;
+    g_vga.drawn_after_wait = false;
+    return kRetraceBit | kDisplayOffBit;
 }
 void status_write(UWORD, UBYTE) {}
 
@@ -146,6 +157,10 @@ void write_byte(ULONG offset, UBYTE value) {
 
 } // namespace
 
+void vga_note_drawn() {
+    if (g_cpu.depth == 0) g_vga.drawn_after_wait = true;
+}
+
 bool vga_planar() {
     return g_vga.mode == 0x12;
 }
@@ -189,6 +204,8 @@ void vga_reset() {
     g_vga.refresh                     = true;
     g_vga.dirty                       = false;
     g_vga.epoch                       = host_clock();
+    g_vga.waited_period               = UINT64_MAX;
+    g_vga.drawn_after_wait            = false;
     vga_default_colours(3);
     std::memset(arena_window(), 0, kVideoWindow);
     host_reschedule();
@@ -199,6 +216,7 @@ void vga_write_planar(ULONG offset, UBYTE value) {
     host_poll();
     if (offset >= kVideoWindow) return;
     g_vga.dirty = true;
+    vga_note_drawn();
     if (vga_planar())
         write_byte(offset, value);
     else
@@ -223,7 +241,8 @@ void vga_write_rect(ULONG offset, ULONG pitch, const UBYTE* src, ULONG buf_pitch
     // The whole rectangle must lie in the window; a copy that would run off it
     // is cut at the window's end, row by row.
     g_vga.dirty = true;
-    bool fast   = !vga_planar() || ((g_vga.gc_mode & 3) == 0 && g_vga.bit_mask == 0xFF);
+    vga_note_drawn();
+    bool fast = !vga_planar() || ((g_vga.gc_mode & 3) == 0 && g_vga.bit_mask == 0xFF);
     for (ULONG r = 0; r < rows; ++r, offset += pitch, src += buf_pitch) {
         if (offset >= kVideoWindow) return;
         ULONG n = width <= kVideoWindow - offset ? width : kVideoWindow - offset;
@@ -263,6 +282,7 @@ void vga_fill(ULONG offset, UBYTE value, ULONG count) {
     if (offset >= kVideoWindow) return;
     if (count > kVideoWindow - offset) count = kVideoWindow - offset;
     g_vga.dirty = true;
+    vga_note_drawn();
     if (!vga_planar()) {
         std::memset(arena_window() + offset, value, count);
     } else if ((g_vga.gc_mode & 3) == 0 && g_vga.bit_mask == 0xFF) {

@@ -29,7 +29,12 @@ struct VgaState {
     // Mode 13h memory is written as plain memory, unseen by the device: the
     // window as the last retrace found it tells whether it changed.
     UBYTE mcga_seen[320 * 200] = {};
-    uint64_t epoch      = 0;     // clock at the last mode set: the refresh's phase
+    uint64_t epoch             = 0; // clock at the last mode set: the refresh's phase
+    // A frame loop meets each retrace once: the refresh period in which the
+    // program last saw the retrace bit, and whether it has drawn or set
+    // colours since. Such a retrace reads as over to it.
+    uint64_t waited_period = UINT64_MAX;
+    bool drawn_after_wait  = false;
 };
 extern VgaState g_vga;
 
@@ -40,3 +45,5 @@ ULONG vga_refresh_hz();
 // Loads the BIOS's default colours for a mode.
 void vga_default_colours(UBYTE mode);
 bool vga_planar();
+// The program (not an interrupt handler) changed video memory or colours.
+void vga_note_drawn();

@@ -152,6 +152,47 @@ TEST_F(Vga, IdleJumpsToTheNextRetrace) {
     EXPECT_TRUE(vga_retrace_active());
 }
 
+// A frame loop that draws almost nothing on the clock: wait for the retrace,
+// then show the frame (a write to video memory, or colours). It meets each
+// retrace once, at the refresh rate, in both modes and whichever way it shows.
+TEST_F(Vga, AFrameLoopMeetsEachRetraceOnce) {
+    struct Case {
+        UBYTE mode;
+        bool colours; // shows by setting a colour, not by writing memory
+        int rate;
+    } cases[] = {{0x13, false, 70}, {0x12, false, 60}, {0x13, true, 70}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.mode));
+        bios_set_video_mode(c.mode);
+        const uint64_t end = host_clock() + kPitHz;
+        int frames         = 0;
+        const UBYTE row[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+        while (host_clock() < end) {
+            while (!(inp(0x3DA) & 8))
+                host_idle();
+            if (c.colours)
+                outp(0x3C8, 1), outp(0x3C9, UBYTE(frames & 63)), outp(0x3C9, 0), outp(0x3C9, 0);
+            else
+                vga_write_rect(0, 8, row, 8, 8, 1);
+            ++frames;
+        }
+        EXPECT_NEAR(frames, c.rate, 1);
+    }
+}
+
+// Waits with nothing shown between them end together in one retrace, as on
+// the PC; only the program's own drawing uses the retrace up.
+TEST_F(Vga, WaitsThatShowNothingShareTheirRetrace) {
+    bios_set_video_mode(0x13);
+    while (!(inp(0x3DA) & 8))
+        host_idle();
+    EXPECT_TRUE(inp(0x3DA) & 8);
+    const UBYTE pixel = 7;
+    vga_write_rect(0, 1, &pixel, 1, 1, 1);
+    EXPECT_FALSE(inp(0x3DA) & 8) << "the retrace it drew in is over to it";
+    EXPECT_TRUE(vga_retrace_active()) << "though the beam is still in it";
+}
+
 TEST_F(Vga, PictureFollowsModeAttributesDacAndRefresh) {
     std::vector<uint32_t> px;
     int w = 0, h = 0;

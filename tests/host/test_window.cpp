@@ -10,10 +10,15 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 
@@ -30,6 +35,25 @@ std::string find_xvfb() {
         if (access(p.c_str(), X_OK) == 0) return p.string();
     }
     return "";
+}
+
+// Whether the X server of display `number` takes a client on its local
+// socket now (the abstract one, or the one in /tmp/.X11-unix).
+bool accepts_clients(int number) {
+    const std::string path = "/tmp/.X11-unix/X" + std::to_string(number);
+    for (const bool abstract : {true, false}) {
+        const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        if (fd < 0) return false;
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        std::strncpy(addr.sun_path + (abstract ? 1 : 0), path.c_str(), sizeof addr.sun_path - 2);
+        const socklen_t size =
+            socklen_t(offsetof(sockaddr_un, sun_path) + (abstract ? 1 : 0) + path.size());
+        const bool ok = connect(fd, reinterpret_cast<sockaddr*>(&addr), size) == 0;
+        close(fd);
+        if (ok) return true;
+    }
+    return false;
 }
 
 // An X server of our own on a free display number, gone with the suite.
@@ -51,12 +75,27 @@ class Window : public ::testing::Test {
             _exit(127);
         }
         close(fds[1]);
-        // The server writes its display number once it accepts clients.
+        // The server writes its display number, then a newline in a write of
+        // its own, once it accepts clients. The pipe stays open for both: a
+        // server that cannot write the newline ends, and on a busy machine
+        // it may be held up between the two.
+        std::string text;
         pollfd p{fds[0], POLLIN, 0};
-        char text[16] = {};
-        if (poll(&p, 1, 20000) == 1 && read(fds[0], text, sizeof text - 1) > 0)
-            display_ = ":" + std::to_string(std::atoi(text));
+        char c = 0;
+        while (text.find('\n') == std::string::npos && text.size() < 16 &&
+               poll(&p, 1, 60000) == 1 && read(fds[0], &c, 1) == 1)
+            text += c;
         close(fds[0]);
+        if (text.find('\n') == std::string::npos) return;
+        // Then wait until it takes a client, or SDL would quietly take its
+        // offscreen driver.
+        const int number = std::atoi(text.c_str());
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!accepts_clients(number)) {
+            if (std::chrono::steady_clock::now() > until) return;
+            usleep(50000);
+        }
+        display_ = ":" + std::to_string(number);
     }
     static void TearDownTestSuite() {
         if (server_ > 0) {
@@ -75,7 +114,12 @@ class Window : public ::testing::Test {
     static std::pair<int, int> first_pointer(int x, int y) {
         TempDir dir("kalv_window");
         fs::copy_file(fs::path(KALV_BUILD_DIR) / "bin/window_probe", dir.path() / "window_probe");
-        std::vector<std::string> env = {"DISPLAY=" + display_, "KALV_VIDEO=sdl", "KALV_AUDIO=none",
+        // Only the X server will do: no silent fall-back to a driver that
+        // shows nothing.
+        std::vector<std::string> env = {"DISPLAY=" + display_,
+                                        "SDL_VIDEODRIVER=x11",
+                                        "KALV_VIDEO=sdl",
+                                        "KALV_AUDIO=none",
                                         "KALV_DRIVE_C=" + (dir.path() / "c").string(),
                                         "PATH=/usr/bin:/bin"};
         if (const char* asan = std::getenv("ASAN_OPTIONS"))

@@ -145,6 +145,16 @@ TEST(NetworkCrowd, TwoHostsPlayInStepAndAnUnlistedThirdIsRefused) {
                   net_host_peers(hosts, kStranger, peers[kStranger]));
     finish_machine(stranger);
     const int played_by_then = commands_sent(machines[kFirst].log());
+    // How many frames they play in a moment of real time depends on the
+    // machine's load: the test waits for the frames while they still play
+    // (the wall clock only guards against a hang).
+    wait_until(
+        [&] {
+            return commands_sent(machines[kFirst].log()) > played_by_then + 300 ||
+                   has_ended(machines[kFirst]);
+        },
+        600);
+    EXPECT_GT(commands_sent(machines[kFirst].log()), played_by_then + 300) << "they played on";
     finish_machine(machines[kFirst]);
     finish_machine(machines[kSecond]);
 
@@ -159,7 +169,6 @@ TEST(NetworkCrowd, TwoHostsPlayInStepAndAnUnlistedThirdIsRefused) {
     ASSERT_TRUE(menu.read(stranger.file("menu.png").string()));
     EXPECT_EQ(menu.rgb, before.rgb) << "the main menu again";
     expect_in_step(machines, run);
-    EXPECT_GT(commands_sent(machines[kFirst].log()), played_by_then + 300) << "they played on";
 }
 
 // A name as the game spells it on the network: slot `slot` of kNetPrefix.

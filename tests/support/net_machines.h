@@ -9,6 +9,7 @@
 #include "tests/support/world_run.h"
 
 #include <signal.h>
+#include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
@@ -79,6 +80,14 @@ inline void start_machine(NetMachine& m, const std::string& script, const std::s
                   (settings.empty() ? "" : ";" + settings));
     m.pid = start_program(m.world->install(), "main", {std::string("/n") + kNetPrefix}, env,
                           m.file("out.txt"));
+}
+
+// Whether the machine's program has ended (it is left for finish_machine to
+// collect).
+inline bool has_ended(const NetMachine& m) {
+    siginfo_t info{};
+    return m.pid <= 0 || (waitid(P_PID, id_t(m.pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+                          info.si_pid != 0);
 }
 
 inline void finish_machine(NetMachine& m) {
