@@ -7,12 +7,12 @@
 // draws frames of the world map and of the research screen, with clicks and
 // keys taken from the switches. The work block and the masks sit between
 // fences, so a drawing or a record index that strays is reported.
+#include "edition_a/save_game.h"
 #include "frontend/campaign.h"
 #include "frontend/campaign_clock.h"
 #include "frontend/front_end.h"
 #include "frontend/load_tables.h"
 #include "frontend/research_screen.h"
-#include "edition_a/save_game.h"
 #include "frontend/save_game.h"
 #include "frontend/screens.h"
 #include "frontend/world_map.h"

@@ -5,10 +5,10 @@
 // the input events in turn, then the outcome's campaign steps run. The work
 // block sits between fences, so a drawing or a record index that strays is
 // reported.
+#include "edition_a/save_game.h"
 #include "frontend/campaign.h"
 #include "frontend/configure.h"
 #include "frontend/debrief.h"
-#include "edition_a/save_game.h"
 #include "frontend/save_game.h"
 #include "frontend/screens.h"
 #include "frontend/team_select.h"

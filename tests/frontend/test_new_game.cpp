@@ -1,8 +1,8 @@
 // The new campaign: the nine player records and their rosters, the regions,
 // the research records of both sets, agent names, and the cheat phrases.
 #include "edition_a/campaign.h"
-#include "frontend/cheats.h"
 #include "frontend/campaign.h"
+#include "frontend/cheats.h"
 #include "mission/item.h"
 #include "mission/state.h"
 

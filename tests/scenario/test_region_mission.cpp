@@ -5,9 +5,9 @@
 // debriefing, then a save. The run is made twice, once by the program
 // started as a process of its own and once inside this process (where the
 // mission's statistics can be read after it ends): saves and pictures alike.
+#include "edition_a/save_game.h"
 #include "frontend/campaign.h"
 #include "frontend/mission_clock.h"
-#include "edition_a/save_game.h"
 #include "frontend/save_game.h"
 #include "mission/item.h"
 #include "mission/objective.h"

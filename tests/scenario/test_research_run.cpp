@@ -6,11 +6,11 @@
 // And the clock in missions: a frame adds one tick (ten with the fast clock)
 // to the time and the mission's duration, research advances every 42 frames,
 // and a mission that crosses a day runs the same on two runs.
+#include "edition_a/save_game.h"
 #include "frontend/campaign.h"
 #include "frontend/campaign_clock.h"
 #include "frontend/item_lists.h"
 #include "frontend/research_screen.h"
-#include "edition_a/save_game.h"
 #include "frontend/save_game.h"
 #include "mission/item.h"
 #include "mission/state.h"

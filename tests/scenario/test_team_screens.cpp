@@ -4,10 +4,10 @@
 // right button to another agent, the mission started and left with Esc, and
 // its debriefing. The program runs in this process, headless, so that the
 // records can be read after it ends.
+#include "edition_a/save_game.h"
 #include "frontend/campaign.h"
 #include "frontend/campaign_clock.h"
 #include "frontend/mission_clock.h"
-#include "edition_a/save_game.h"
 #include "frontend/save_game.h"
 #include "mission/item.h"
 #include "mission/statistics.h"
