@@ -52,23 +52,23 @@ if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
 1044 shot $shots/intro.png
 1100 key 39 down
 1110 key 39 up
-1250 shot $shots/title.png
-1260 key 39 down
-1270 key 39 up
-1450 shot $shots/menu.png
-1460 key 3c down
-1470 key 3c up
-1610 key 1c down
-1620 key 1c up
-1760 shot $shots/briefing.png
-1770 key 1c down
-1780 key 1c up
-1920 key 1c down
-1930 key 1c up
-1940 mouse 320 200
-2100 shot $shots/mission.png
-2300 shot $shots/mission-later.png
-2400 exit
+1450 shot $shots/title.png
+1460 key 39 down
+1470 key 39 up
+1650 shot $shots/menu.png
+1660 key 3c down
+1670 key 3c up
+1810 key 1c down
+1820 key 1c up
+1960 shot $shots/briefing.png
+1970 key 1c down
+1980 key 1c up
+2120 key 1c down
+2130 key 1c up
+2140 mouse 320 200
+2300 shot $shots/mission.png
+2500 shot $shots/mission-later.png
+2600 exit
 SCRIPT
     export KALV_VIDEO=headless KALV_SCRIPT="$script"
     status=0
