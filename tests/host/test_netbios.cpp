@@ -124,18 +124,6 @@ TEST(NetSettingsParse, ValuesAndRefusals) {
     EXPECT_EQ(s.log, "/tmp/n.log");
 }
 
-WireKey test_key(UBYTE fill) {
-    WireKey k;
-    k.fill(fill);
-    return k;
-}
-
-WireName wname(const std::string& s) {
-    WireName n{};
-    test_set_name(n.data(), s);
-    return n;
-}
-
 TEST_F(NetBios, NamesAreOursOnceAndFreeAfterDelete) {
     auto a = adapter(), b = adapter();
     TestNcb n = test_ncb();

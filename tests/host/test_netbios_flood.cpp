@@ -28,43 +28,6 @@
 
 namespace {
 
-struct Flood {
-    std::atomic<bool> stop{false};
-    std::atomic<int> closed{0}; // connections the adapter closed
-    std::atomic<int> ended{0};  // flooders that have stopped
-};
-
-// Keeps `count` connections from `from` open to `port`, each saying an
-// opening when `opening` is set, and opens each again as it is closed.
-void flood(Flood& f, const std::string& from, uint16_t port, size_t count, bool opening) {
-    std::vector<int> fds(count, -1);
-    WireNonce nonce;
-    nonce.fill(0x77);
-    while (!f.stop) {
-        for (int& fd : fds) {
-            if (fd >= 0) continue;
-            fd = wire_connect(from, "127.0.0.1", port);
-            if (fd >= 0 && opening) wire_send(fd, wire_opening(nonce));
-        }
-        std::vector<pollfd> polled;
-        for (int fd : fds)
-            if (fd >= 0) polled.push_back({fd, POLLIN, 0});
-        if (poll(polled.data(), polled.size(), 10) <= 0) continue;
-        for (const pollfd& p : polled) {
-            if (!p.revents) continue;
-            UBYTE buffer[256];
-            if (recv(p.fd, buffer, sizeof buffer, MSG_DONTWAIT) > 0) continue; // a reply
-            close(p.fd);
-            for (int& fd : fds)
-                if (fd == p.fd) fd = -1;
-            ++f.closed;
-        }
-    }
-    for (int fd : fds)
-        if (fd >= 0) close(fd);
-    ++f.ended;
-}
-
 size_t open_descriptors() {
     size_t n = 0;
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/fd"))
@@ -86,10 +49,10 @@ TEST(NetBiosFlood, CallsCompleteWhileUnprovenConnectionsCrowdIn) {
     ASSERT_EQ(test_issue(b, add, nb::kAddName, "BRAVO"), nb::kOk);
     const size_t before = open_descriptors();
 
-    Flood f;
+    WireFlood f;
     const uint16_t port = a.endpoint().port;
-    std::thread idle(flood, std::ref(f), "127.0.0.1", port, 100, false);
-    std::thread stalled(flood, std::ref(f), "127.0.0.9", port, 60, true);
+    std::thread idle(wire_flood, std::ref(f), "127.0.0.1", "127.0.0.1", port, 100, false);
+    std::thread stalled(wire_flood, std::ref(f), "127.0.0.9", "127.0.0.1", port, 60, true);
     // Until the adapter has had to let many go: it is full and churning.
     for (int guard = 0; f.closed < 300 && guard < 30000; ++guard)
         a.pump(10);

@@ -4,6 +4,7 @@
 #include "host/netbios.h"
 #include "host/netbios_wire.h"
 
+#include "tests/support/net_wire_peer.h"
 #include "tests/support/netbios_ncb.h"
 
 #include <gtest/gtest.h>
@@ -12,18 +13,6 @@
 #include <vector>
 
 namespace {
-
-WireKey test_key(UBYTE fill) {
-    WireKey k;
-    k.fill(fill);
-    return k;
-}
-
-WireName wname(const std::string& s) {
-    WireName n{};
-    test_set_name(n.data(), s);
-    return n;
-}
 
 std::vector<UBYTE> pattern(size_t length, UBYTE seed) {
     std::vector<UBYTE> v(length);

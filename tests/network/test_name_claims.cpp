@@ -32,12 +32,6 @@
 
 namespace {
 
-WireName wname(const std::string& s) {
-    WireName n{};
-    test_set_name(n.data(), s);
-    return n;
-}
-
 TEST(NetWireClaim, AClaimIsReadWithItsClaimantAndAMalformedOneEndsTheReading) {
     WireKey key;
     key.fill(3);

@@ -294,43 +294,18 @@ TEST(NetworkCrowd, AJoinCompletesWhileUnprovenConnectionsFloodAMachine) {
         if (e.path().filename().string().rfind("name-", 0) == 0)
             std::ifstream(e.path()) >> address >> port;
     ASSERT_GT(port, 0);
-    std::atomic<bool> stop{false};
-    std::atomic<int> closed{0};
-    auto flood = [&](const std::string& from, size_t count, bool opening) {
-        std::vector<int> fds(count, -1);
-        WireNonce nonce;
-        nonce.fill(0x77);
-        while (!stop) {
-            for (int& fd : fds)
-                if (fd < 0) {
-                    fd = wire_connect(from, address, uint16_t(port));
-                    if (fd >= 0 && opening) wire_send(fd, wire_opening(nonce));
-                }
-            std::vector<pollfd> polled;
-            for (int fd : fds)
-                if (fd >= 0) polled.push_back({fd, POLLIN, 0});
-            if (poll(polled.data(), polled.size(), 10) <= 0) continue;
-            for (const pollfd& p : polled) {
-                UBYTE buffer[256];
-                if (!p.revents || recv(p.fd, buffer, sizeof buffer, MSG_DONTWAIT) > 0) continue;
-                close(p.fd);
-                std::replace(fds.begin(), fds.end(), p.fd, -1);
-                ++closed;
-            }
-        }
-        for (int fd : fds)
-            if (fd >= 0) close(fd);
-    };
-    std::thread idle(flood, "127.0.0.1", 100, false);
-    std::thread stalled(flood, "127.0.0.9", 60, true);
+    WireFlood flood;
+    std::thread idle(wire_flood, std::ref(flood), "127.0.0.1", address, uint16_t(port), 100, false);
+    std::thread stalled(wire_flood, std::ref(flood), "127.0.0.9", address, uint16_t(port), 60,
+                        true);
     // The adapter is full and letting connections go before the second comes.
-    EXPECT_TRUE(wait_until([&] { return closed >= 300; }, 600));
+    EXPECT_TRUE(wait_until([&] { return flood.closed >= 300; }, 600));
     NetMachine& second = machines[1];
     start_machine(second, crowd_script(second, 1, 2, run.leave, crowd_shots(run)),
                   meeting.path().string());
     EXPECT_TRUE(wait_until([&] { return commands_sent(first.log()) >= 300; }, 600));
-    const int closed_in_play = closed;
-    stop                     = true;
+    const int closed_in_play = flood.closed;
+    flood.stop               = true;
     idle.join();
     stalled.join();
     for (NetMachine& m : machines)

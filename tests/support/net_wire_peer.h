@@ -6,6 +6,7 @@
 #pragma once
 
 #include "host/netbios_wire.h"
+#include "tests/support/netbios_ncb.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -13,11 +14,25 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <string>
 #include <vector>
 
 constexpr int kWireGuardMs = 30000;
+
+inline WireKey test_key(UBYTE fill) {
+    WireKey k;
+    k.fill(fill);
+    return k;
+}
+
+inline WireName wname(const std::string& s) {
+    WireName n{};
+    test_set_name(n.data(), s);
+    return n;
+}
 
 // A connection from `from` (any port) to `to_address:to_port`; -1 when
 // refused.
@@ -191,3 +206,42 @@ struct WireSquatter {
         return true;
     }
 };
+
+// A flood of connections that never prove the key, kept up by the threads
+// that run `wire_flood` until `stop` is set.
+struct WireFlood {
+    std::atomic<bool> stop{false};
+    std::atomic<int> closed{0}; // connections the adapter closed
+    std::atomic<int> ended{0};  // flooders that have stopped
+};
+
+// Keeps `count` connections from `from` open to `address:port`, each saying
+// an opening when `opening` is set, and opens each again as it is closed.
+inline void wire_flood(WireFlood& f, const std::string& from, const std::string& address,
+                       uint16_t port, size_t count, bool opening) {
+    std::vector<int> fds(count, -1);
+    WireNonce nonce;
+    nonce.fill(0x77);
+    while (!f.stop) {
+        for (int& fd : fds)
+            if (fd < 0) {
+                fd = wire_connect(from, address, port);
+                if (fd >= 0 && opening) wire_send(fd, wire_opening(nonce));
+            }
+        std::vector<pollfd> polled;
+        for (int fd : fds)
+            if (fd >= 0) polled.push_back({fd, POLLIN, 0});
+        if (poll(polled.data(), polled.size(), 10) <= 0) continue;
+        for (const pollfd& p : polled) {
+            UBYTE buffer[256];
+            if (!p.revents || recv(p.fd, buffer, sizeof buffer, MSG_DONTWAIT) > 0)
+                continue; // a reply
+            close(p.fd);
+            std::replace(fds.begin(), fds.end(), p.fd, -1);
+            ++f.closed;
+        }
+    }
+    for (int fd : fds)
+        if (fd >= 0) close(fd);
+    ++f.ended;
+}
