@@ -29,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
 
 CpuState g_cpu;
 
@@ -62,6 +63,7 @@ struct Machine {
     std::unique_ptr<Backend> backend;
     VideoSource video = nullptr;
     IdleWaiter waiter = nullptr;
+    bool own_device_polled = false; // since the last idle wait
     AudioPosition paused_audio; // the WAV file's position while a child runs
     bool off_code_set = false;  // switched off: the chain ends with `off_code`
     int off_code      = 0;
@@ -276,7 +278,8 @@ void host_reset(const std::string& drive_c) {
     audio_out_configure("none");
     dos_reset();
     // The resets above entered the host; power-on is at clock 0 all the same.
-    g.now = 0;
+    g.now               = 0;
+    g.own_device_polled = false;
     host_reschedule();
 }
 
@@ -308,36 +311,67 @@ void host_poll() {
     if (g.now >= g.next_event || g_cpu.pending) host_service();
 }
 
-void host_set_idle_waiter(IdleWaiter waiter) {
-    g.waiter = waiter;
+IdleWaiter host_set_idle_waiter(IdleWaiter waiter) {
+    return std::exchange(g.waiter, waiter);
 }
+
+void host_note_own_device_poll() {
+    g.own_device_polled = true;
+}
+
+namespace {
+
+// Headless: lets the clock run to `target`, serving every device event on
+// the way, so that no tick is lost.
+void run_clock_to(uint64_t target) {
+    while (g.now < target) {
+        g.now = std::min(std::max(g.next_event, g.now + 1), target);
+        host_service();
+    }
+}
+
+// Headless: the network's wait in place of the jump to the next event, or
+// false when it has nothing to wait for.
+bool wait_on_the_world() {
+    if (!g.waiter || g.next_event <= g.now) return false;
+    const uint64_t gap                   = std::min(g.next_event - g.now, kIdleMaxJump);
+    const SteadyClock::time_point before = SteadyClock::now();
+    switch (g.waiter(gap)) {
+    case IdleWait::kNothing: return false;
+    case IdleWait::kStands: host_service(); return true;
+    case IdleWait::kFollows: break;
+    }
+    // Every bit of the real time is credited, a sleep longer than asked
+    // included, or a limit timed on this clock would come late.
+    const auto ns =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(SteadyClock::now() - before).count();
+    const uint64_t passed = static_cast<uint64_t>(std::max<int64_t>(ns, 0)) * kPitHz / 1000000000;
+    run_clock_to(g.now + std::max(passed, kIdleStep));
+    return true;
+}
+
+} // namespace
 
 void host_idle() {
     if (!g.ready) host_init();
+    // A program spinning on the retrace bit waits for the display, whose time
+    // is the machine's own even while the network has work.
+    const bool own_device = std::exchange(g.own_device_polled, false);
     if (g.realtime) {
         uint64_t now = real_clock();
         // Sockets are looked at every millisecond at least while the network
         // has work; the back end's own pump runs as a device meanwhile.
         if (now < g.next_event &&
-            !(g.waiter && g.waiter(std::min(g.next_event - now, kPitHz / 1000))) && g.backend)
+            !(g.waiter &&
+              g.waiter(std::min(g.next_event - now, kPitHz / 1000)) != IdleWait::kNothing) &&
+            g.backend)
             g.backend->wait(now, g.next_event);
         g.now = real_clock();
-    } else if (g.waiter && g.next_event > g.now) {
-        // Virtual time follows the real time spent waiting on the network.
-        uint64_t gap                   = std::min(g.next_event - g.now, kIdleMaxJump);
-        SteadyClock::time_point before = SteadyClock::now();
-        if (g.waiter(gap)) {
-            auto ns =
-                std::chrono::duration_cast<std::chrono::nanoseconds>(SteadyClock::now() - before)
-                    .count();
-            uint64_t passed = static_cast<uint64_t>(std::max<int64_t>(ns, 0)) * kPitHz / 1000000000;
-            g.now           = std::min(g.now + std::max(passed, kIdleStep), g.now + gap);
-        } else {
-            g.now = std::max(g.now + gap, g.now + kIdleStep);
-        }
-    } else {
+    } else if (own_device || !wait_on_the_world()) {
         uint64_t target = std::min(g.next_event, g.now + kIdleMaxJump);
         g.now           = std::max(target, g.now + kIdleStep);
+    } else {
+        return; // served on the way
     }
     host_service();
 }
@@ -350,11 +384,7 @@ void host_advance(uint64_t clocks) {
             host_idle();
         return;
     }
-    // Stop at every device event on the way, so that no tick is lost.
-    while (g.now < target) {
-        g.now = std::min(std::max(g.next_event, g.now + 1), target);
-        host_service();
-    }
+    run_clock_to(target);
 }
 
 // --- A child of the chain ---------------------------------------------------------

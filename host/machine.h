@@ -50,10 +50,16 @@ bool host_realtime();               // true with the sdl back end
 
 // A device that waits on the world outside (the network) takes over the idle
 // waits while it has work: it waits up to `max_clocks` for its own events and
-// returns true, or returns false at once when it has nothing to wait for.
-// Headless runs then let virtual time follow the real time that passed.
-using IdleWaiter = bool (*)(uint64_t max_clocks);
-void host_set_idle_waiter(IdleWaiter waiter);
+// says how the machine's clock goes meanwhile, or returns kNothing at once
+// when it has nothing to wait for. Headless, the clock follows the real time
+// that passed (kFollows), or stands (kStands) while the program is held in a
+// command whose own time-outs run on the real clock.
+enum class IdleWait { kNothing, kFollows, kStands };
+using IdleWaiter = IdleWait (*)(uint64_t max_clocks);
+IdleWaiter host_set_idle_waiter(IdleWaiter waiter); // returns the one it replaces
+// The program polled a device of the machine's own (the retrace bit): its
+// next idle wait is for that device's time, which no outside wait delays.
+void host_note_own_device_poll();
 
 // The processor's interrupt flag (cli/sti). Returns the previous state.
 bool host_disable_interrupts();

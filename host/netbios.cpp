@@ -21,6 +21,7 @@ constexpr UWORD kVectorOffset  = 0x5C00;
 struct Process {
     bool installed  = false;
     bool configured = false; // a test gave the settings
+    bool held       = false; // the program waits inside a wait-form command
     NetSettings settings;
     std::unique_ptr<NetAdapterImpl> adapter;
 };
@@ -57,8 +58,13 @@ bool serve_5c(RealModeRegs& regs) {
     bool wait_form          = false;
     if (!adapter || !adapter->submit(ncb, wait_form)) return false;
     host_reschedule(); // the device below now has work (and, with peers, always has)
-    while (wait_form && adapter->is_pending(ncb))
-        host_idle();
+    if (wait_form) {
+        Process& p = process();
+        p.held     = true;
+        while (adapter->is_pending(ncb))
+            host_idle();
+        p.held = false;
+    }
     const UBYTE* fields = lin_to_ptr(ncb);
     regs.eax            = (regs.eax & ~0xFFu) | fields[offsetof(NcbFields, retcode)];
     return true;
@@ -68,9 +74,12 @@ bool serve_5c(RealModeRegs& regs) {
 // call it at any time, and the join's time limit runs): the device looks in
 // every 2 ms of the machine's time, and the machine's idle waits wait on the
 // sockets, so that headless virtual time follows the real time the network
-// lives in. An adapter with peers is looked at as often even when idle, since
-// the listed hosts ask it about names at any time; but it does not hold the
-// headless clock to real time.
+// lives in. Not inside a wait-form command: its own time-outs run on the real
+// clock, and the machine's clock stands, so that a lockstep game headless
+// plays the same frames at the same ticks however busy this machine is. An
+// adapter with peers is looked at as often even when idle, since the listed
+// hosts ask it about names at any time; but it does not hold the headless
+// clock to real time.
 constexpr uint64_t kLookEvery = kPitHz / 500;
 
 bool adapters_busy() {
@@ -93,13 +102,14 @@ uint64_t device_next(uint64_t now) {
     return adapters_asked() ? now + kLookEvery : UINT64_MAX;
 }
 
-bool idle_wait(uint64_t max_clocks) {
-    if (!adapters_busy()) return false;
+IdleWait idle_wait(uint64_t max_clocks) {
+    if (!adapters_busy()) return IdleWait::kNothing;
     // Rounded up: a wait shorter than a millisecond still sleeps in poll()
     // rather than returning at once and spinning.
     const uint64_t ms = std::min<uint64_t>((max_clocks * 1000 + kPitHz - 1) / kPitHz, 1000);
+    const bool held   = process().held;
     NetAdapterImpl::pump_all(static_cast<int>(ms));
-    return true;
+    return held ? IdleWait::kStands : IdleWait::kFollows;
 }
 
 void forget_block(ULONG linear, ULONG size) {

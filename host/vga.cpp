@@ -100,6 +100,7 @@ constexpr uint64_t kRetraceStart = kPitHz - kPitHz / kRetraceShare;
 // one retrace would hold hundreds of frames. Waits that draw nothing between
 // them still end together in one retrace, as they did on the PC.
 UBYTE status_read(UWORD) {
+    host_note_own_device_poll();
     uint64_t units = refresh_phase_units(host_clock());
     if (units % kPitHz < kRetraceStart) return 0;
     uint64_t period = units / kPitHz;

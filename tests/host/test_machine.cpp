@@ -11,7 +11,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <chrono>
 #include <map>
+#include <thread>
 
 namespace {
 
@@ -145,6 +147,55 @@ TEST_F(Machine, DevicesAreReplacedByNameAndRescheduled) {
     EXPECT_EQ(host_clock(), 900u);
     EXPECT_EQ(g_ticks, (std::vector<uint64_t>{700, 900}));
     host_remove_device("test");
+}
+
+// An outside wait that sleeps longer than it was asked to, as a busy
+// machine's does, and says how the clock goes meanwhile.
+constexpr int kOversleepMs = 30;
+IdleWait g_wait_mode       = IdleWait::kNothing;
+int g_waits                = 0;
+IdleWait oversleeping_wait(uint64_t) {
+    ++g_waits;
+    if (g_wait_mode != IdleWait::kNothing)
+        std::this_thread::sleep_for(std::chrono::milliseconds(kOversleepMs));
+    return g_wait_mode;
+}
+
+TEST_F(Machine, IdleWaitsOnTheWorldMoveTheClockAsTheWaiterSays) {
+    const struct {
+        const char* what;
+        IdleWait mode;
+        bool retrace_polled;
+        bool waited;
+        uint64_t least, most; // the clock after one idle wait
+    } cases[] = {
+        {"nothing to wait for: the next event", IdleWait::kNothing, false, true, 1, kPeriod},
+        {"the real time, oversleep included", IdleWait::kFollows, false, true,
+         kPitHz * kOversleepMs / 1000, kPitHz},
+        {"held in a command: the clock stands", IdleWait::kStands, false, true, 0, 0},
+        {"a spin on the retrace: the display's time", IdleWait::kFollows, true, false, 1, kPeriod},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        host_reset();
+        g_ticks.clear();
+        g_waits                 = 0;
+        g_wait_mode             = c.mode;
+        const IdleWaiter before = host_set_idle_waiter(oversleeping_wait);
+        host_add_device("test", periodic_tick, periodic_next);
+        if (c.retrace_polled) inp(0x3DA);
+        const uint64_t from = host_clock();
+        host_idle();
+        host_set_idle_waiter(before);
+        host_remove_device("test");
+        EXPECT_EQ(g_waits > 0, c.waited);
+        EXPECT_GE(host_clock() - from, c.least);
+        EXPECT_LE(host_clock() - from, c.most);
+        // Every tick on the way was served, in its place.
+        ASSERT_EQ(g_ticks.size(), host_clock() / kPeriod);
+        for (size_t i = 0; i < g_ticks.size(); ++i)
+            EXPECT_EQ(g_ticks[i], (i + 1) * kPeriod);
+    }
 }
 
 // --- Interrupt delivery ----------------------------------------------------------
