@@ -61,11 +61,11 @@ struct Machine {
     std::array<Device, kMaxDevices> devices;
     int device_count = 0;
     std::unique_ptr<Backend> backend;
-    VideoSource video = nullptr;
-    IdleWaiter waiter = nullptr;
+    VideoSource video      = nullptr;
+    IdleWaiter waiter      = nullptr;
     bool own_device_polled = false; // since the last idle wait
-    AudioPosition paused_audio; // the WAV file's position while a child runs
-    bool off_code_set = false;  // switched off: the chain ends with `off_code`
+    AudioPosition paused_audio;     // the WAV file's position while a child runs
+    bool off_code_set = false;      // switched off: the chain ends with `off_code`
     int off_code      = 0;
 };
 

@@ -24,12 +24,12 @@ constexpr uint64_t kPitHz = 1193182;
 // Settings read from the environment (KALV_VIDEO, KALV_AUDIO, KALV_SCRIPT,
 // KALV_DRIVE_C, KALV_NET).
 struct HostSettings {
-    bool headless = true;
+    bool headless    = true;
     bool video_given = false; // KALV_VIDEO was set: no fallback to another back end
-    std::string audio;   // "sdl", "none" or "wav:PATH"
-    std::string script;  // input script path, empty for none
-    std::string drive_c; // host directory for drive C:
-    std::string net;     // NetBIOS stand-in settings
+    std::string audio;        // "sdl", "none" or "wav:PATH"
+    std::string script;       // input script path, empty for none
+    std::string drive_c;      // host directory for drive C:
+    std::string net;          // NetBIOS stand-in settings
 };
 const HostSettings& host_settings();
 

@@ -71,15 +71,17 @@ bool serve_5c(RealModeRegs& regs) {
 }
 
 // A pending command, an open connection or a name held (other machines may
-// call it at any time, and the join's time limit runs): the device looks in
-// every 2 ms of the machine's time, and the machine's idle waits wait on the
-// sockets, so that headless virtual time follows the real time the network
-// lives in. Not inside a wait-form command: its own time-outs run on the real
-// clock, and the machine's clock stands, so that a lockstep game headless
-// plays the same frames at the same ticks however busy this machine is. An
-// adapter with peers is looked at as often even when idle, since the listed
-// hosts ask it about names at any time; but it does not hold the headless
-// clock to real time.
+// call it at any time): the device looks in every 2 ms of the machine's time.
+// An adapter with peers is looked at as often even when idle, since the listed
+// hosts ask it about names at any time.
+//
+// The machine's idle waits wait on the sockets too, where the program waits
+// on the network. Headless, the machine's clock then follows the real time the
+// network lives in, while a join's CALL or LISTEN is pending or it pauses
+// between calls, so that its time limit is real; but it stands while the
+// program is held in a wait-form command, whose own time-outs run on the real
+// clock, so that a lockstep game headless plays the same frames at the same
+// ticks however busy this machine is.
 constexpr uint64_t kLookEvery = kPitHz / 500;
 
 bool adapters_busy() {
@@ -102,12 +104,19 @@ uint64_t device_next(uint64_t now) {
     return adapters_asked() ? now + kLookEvery : UINT64_MAX;
 }
 
+bool adapters_keep_time() {
+    for (NetAdapterImpl* a : netbios_all_adapters())
+        if (a->keeps_time()) return true;
+    return false;
+}
+
 IdleWait idle_wait(uint64_t max_clocks) {
     if (!adapters_busy()) return IdleWait::kNothing;
+    const bool held = process().held;
+    if (!held && !host_realtime() && !adapters_keep_time()) return IdleWait::kNothing;
     // Rounded up: a wait shorter than a millisecond still sleeps in poll()
     // rather than returning at once and spinning.
     const uint64_t ms = std::min<uint64_t>((max_clocks * 1000 + kPitHz - 1) / kPitHz, 1000);
-    const bool held   = process().held;
     NetAdapterImpl::pump_all(static_cast<int>(ms));
     return held ? IdleWait::kStands : IdleWait::kFollows;
 }

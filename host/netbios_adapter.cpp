@@ -199,6 +199,7 @@ UBYTE NetAdapterImpl::new_lsn() {
 void NetAdapterImpl::finish(Pending& p, UBYTE code) {
     p.done = true;
     p.code = code;
+    if (p.command == nb::kCall && code != nb::kOk) call_failed_ms_ = net_now_ms();
 }
 
 // The first step of a command: most complete here; CALL, LISTEN and a RECEIVE
@@ -372,6 +373,14 @@ void NetAdapterImpl::forget(ULONG linear, ULONG size) {
 
 bool NetAdapterImpl::busy() const {
     return !pending_.empty() || !sessions_.empty() || !incoming_.empty();
+}
+
+bool NetAdapterImpl::keeps_time() const {
+    constexpr int64_t kRetryPauseMs = 1000; // longer than the join's pause between calls
+    if (call_failed_ms_ != 0 && net_now_ms() - call_failed_ms_ < kRetryPauseMs && holds_names())
+        return true;
+    return std::any_of(pending_.begin(), pending_.end(),
+                       [](const Pending& p) { return (p.f.command & nb::kNoWait) != 0; });
 }
 
 // --- Sessions ------------------------------------------------------------------

@@ -40,6 +40,10 @@ class NetAdapterImpl {
     bool is_pending(ULONG linear) const;
     bool busy() const;
     bool holds_names() const { return !names_.empty(); }
+    // True when the program may be waiting on the world outside with its own
+    // clock: a no-wait command is pending (a join's CALL or LISTEN), or a CALL
+    // failed a moment ago (a join tries again after a pause).
+    bool keeps_time() const;
     // True when listed peers may ask this adapter about names.
     bool answers_peers() const { return started() && settings_.peers_given; }
     void forget(ULONG linear, ULONG size);
@@ -164,6 +168,7 @@ class NetAdapterImpl {
     std::vector<Name> names_;
     std::vector<Session> sessions_;
     std::vector<Pending> pending_;
+    int64_t call_failed_ms_ = 0; // steady ms of the last CALL that failed, 0 for none
     std::vector<Incoming> incoming_;
     uint64_t accepted_ = 0;
     std::vector<std::string> noted_; // the lines said once

@@ -306,6 +306,28 @@ TEST_F(NetSession, AJoinWhoseCallsAllFailAtOnceWaitsInRealTimeUntilEsc) {
     EXPECT_EQ(results(), std::vector<int>{0});
 }
 
+// A lockstep frame's wait for a slow peer costs the machine's clock nothing:
+// headless, a game plays the same frames at the same ticks however slowly
+// its peers answer (the wait's own time-outs are real).
+TEST_F(NetSession, WaitingForASlowPeerLeavesTheClockStill) {
+    constexpr int kFrames = 60, kSlowMs = 10;
+    for (int m = 0; m < 2; ++m)
+        start([] {
+            uint64_t first = 0, last = 0;
+            int slot       = -1;
+            const int code = play(2, kFrames, [&](int f) {
+                slot = net_local_player;
+                if (slot == 1) usleep(kSlowMs * 1000);
+                if (f == 0) first = host_clock();
+                last = host_clock();
+            });
+            if (code != kPlayed) return code;
+            const uint64_t waited_ms = (last - first) * 1000 / kPitHz;
+            return slot == 1 || waited_ms < (kFrames - 1) * kSlowMs / 4 ? kPlayed : 20;
+        });
+    EXPECT_EQ(results(), (std::vector<int>{kPlayed, kPlayed}));
+}
+
 TEST_F(NetSession, ADesyncShowsInTheSyncWords) {
     for (int m = 0; m < 2; ++m)
         start([m] {

@@ -106,14 +106,14 @@ void play_in_step(const CrowdRun& c) {
     expect_in_step(machines, c);
 }
 
-// The frames a tick depend on how busy the machine is (the exchange paces
-// them): the mission lasts long enough for 3,000 of them on a loaded one.
+// A frame a retrace from the mission's start (the join, which takes as long
+// in real time as the machines need, comes before it).
 TEST(NetworkCrowd, FourMachinesStayInStepOverALongMission) {
-    play_in_step({4, 6300, 3000});
+    play_in_step({4, 4800, 3000});
 }
 
-// Eight sanitized programs on a shared machine are slow: fewer frames, the
-// same checks.
+// Eight sanitized programs cost eight times one: a shorter mission, the same
+// checks.
 TEST(NetworkCrowd, EightMachinesStayInStep) {
     play_in_step({8, 1600, 400});
 }
@@ -300,7 +300,8 @@ TEST(NetworkCrowd, AJoinCompletesWhileUnprovenConnectionsFloodAMachine) {
                         true);
     // The adapter is full and letting connections go before the second comes.
     EXPECT_TRUE(wait_until([&] { return flood.closed >= 300; }, 600));
-    NetMachine& second = machines[1];
+    NetMachine& second           = machines[1];
+    const int closed_before_join = flood.closed;
     start_machine(second, crowd_script(second, 1, 2, run.leave, crowd_shots(run)),
                   meeting.path().string());
     EXPECT_TRUE(wait_until([&] { return commands_sent(first.log()) >= 300; }, 600));
@@ -310,7 +311,7 @@ TEST(NetworkCrowd, AJoinCompletesWhileUnprovenConnectionsFloodAMachine) {
     stalled.join();
     for (NetMachine& m : machines)
         finish_machine(m);
-    EXPECT_GT(closed_in_play, 600) << "the flood ran through the join";
+    EXPECT_GT(closed_in_play, closed_before_join) << "the flood ran through the join";
     expect_in_step(machines, run);
 }
 
@@ -340,7 +341,7 @@ TEST(NetworkCrowd, TwoMachinesPlayOnWhenTheOthersDieStopOrLeave) {
     TempDir meeting("netmeet");
     std::vector<NetMachine> machines = net_machines(5);
     enum { kFirst, kSecond, kKilled, kStopped, kLeaving };
-    constexpr int kLeave = 4200; // room for the 30 s (2,160 ticks) the stopped one is waited for
+    constexpr int kLeave = 2400; // waiting 30 s for the stopped one holds the clock
     std::vector<std::string> scripts;
     for (int m = 0; m < 5; ++m) {
         const NetMachine& machine = machines[size_t(m)];
