@@ -287,13 +287,17 @@ TEST(NetworkCrowd, AJoinCompletesWhileUnprovenConnectionsFloodAMachine) {
     NetMachine& first = machines[0];
     start_machine(first, crowd_script(first, 0, 2, run.leave, crowd_shots(run)),
                   meeting.path().string());
-    ASSERT_TRUE(wait_until([&] { return names_claimed(meeting.path()) >= 1; }, 600));
+    // The name's file is made, then its holder's address written into it.
     std::string address;
     int port = 0;
-    for (const auto& e : fs::directory_iterator(meeting.path()))
-        if (e.path().filename().string().rfind("name-", 0) == 0)
-            std::ifstream(e.path()) >> address >> port;
-    ASSERT_GT(port, 0);
+    ASSERT_TRUE(wait_until(
+        [&] {
+            for (const auto& e : fs::directory_iterator(meeting.path()))
+                if (e.path().filename().string().rfind("name-", 0) == 0)
+                    std::ifstream(e.path()) >> address >> port;
+            return port > 0;
+        },
+        600));
     WireFlood flood;
     std::thread idle(wire_flood, std::ref(flood), "127.0.0.1", address, uint16_t(port), 100, false);
     std::thread stalled(wire_flood, std::ref(flood), "127.0.0.9", address, uint16_t(port), 60,
