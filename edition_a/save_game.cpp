@@ -22,19 +22,12 @@ SaveGame& image() {
 } // namespace
 
 void capture_save_game(SaveGame& save, const char* name) {
-    std::memset(save.name, 0, sizeof save.name);
-    std::strncpy(save.name, name, sizeof save.name);
+    capture_campaign_blocks(save, name);
     save.stash_state = stash_state;
-    std::memcpy(save.players, players, sizeof save.players);
-    std::memcpy(save.regions, regions, sizeof save.regions);
-    std::memcpy(save.weapon_research, weapon_research, sizeof save.weapon_research);
-    std::memcpy(save.mod_research, mod_research, sizeof save.mod_research);
-    save.research_project = research_project;
     std::memcpy(save.weapon_research_stash, weapon_research_stash,
                 sizeof save.weapon_research_stash);
     std::memcpy(save.mod_research_stash, mod_research_stash, sizeof save.mod_research_stash);
     save.research_project_stash = research_project_stash;
-    std::memcpy(save.team_slots, team_slots, sizeof save.team_slots);
 }
 
 std::string check_save_game(const SaveGame& save) {
@@ -48,17 +41,12 @@ std::string check_save_game(const SaveGame& save) {
 }
 
 void apply_save_game(const SaveGame& save) {
+    apply_campaign_blocks(save);
     stash_state = save.stash_state;
-    std::memcpy(players, save.players, sizeof save.players);
-    std::memcpy(regions, save.regions, sizeof save.regions);
-    std::memcpy(weapon_research, save.weapon_research, sizeof save.weapon_research);
-    std::memcpy(mod_research, save.mod_research, sizeof save.mod_research);
-    research_project = save.research_project;
     std::memcpy(weapon_research_stash, save.weapon_research_stash,
                 sizeof save.weapon_research_stash);
     std::memcpy(mod_research_stash, save.mod_research_stash, sizeof save.mod_research_stash);
     research_project_stash = save.research_project_stash;
-    std::memcpy(team_slots, save.team_slots, sizeof save.team_slots);
 }
 
 bool save_game(const char* name, int slot) {

@@ -4,8 +4,6 @@
 // or nothing, and says why it refused one.
 #include "edition_b/save_game.h"
 
-#include <cstring>
-
 // Edition B charges no fee up to 30,000 in cash, and its directory is the
 // launcher's to make: a save into a missing one fails.
 const char* const kSaveDir     = "c:/kalv/save";
@@ -23,14 +21,7 @@ SaveGame& image() {
 } // namespace
 
 void capture_save_game(SaveGame& save, const char* name) {
-    std::memset(save.name, 0, sizeof save.name);
-    std::strncpy(save.name, name, sizeof save.name);
-    std::memcpy(save.players, players, sizeof save.players);
-    std::memcpy(save.regions, regions, sizeof save.regions);
-    std::memcpy(save.weapon_research, weapon_research, sizeof save.weapon_research);
-    std::memcpy(save.mod_research, mod_research, sizeof save.mod_research);
-    save.research_project = research_project;
-    std::memcpy(save.team_slots, team_slots, sizeof save.team_slots);
+    capture_campaign_blocks(save, name);
 }
 
 std::string check_save_game(const SaveGame& save) {
@@ -39,12 +30,7 @@ std::string check_save_game(const SaveGame& save) {
 }
 
 void apply_save_game(const SaveGame& save) {
-    std::memcpy(players, save.players, sizeof save.players);
-    std::memcpy(regions, save.regions, sizeof save.regions);
-    std::memcpy(weapon_research, save.weapon_research, sizeof save.weapon_research);
-    std::memcpy(mod_research, save.mod_research, sizeof save.mod_research);
-    research_project = save.research_project;
-    std::memcpy(team_slots, save.team_slots, sizeof save.team_slots);
+    apply_campaign_blocks(save);
 }
 
 bool save_game(const char* name, int slot) {

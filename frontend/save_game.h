@@ -11,6 +11,7 @@
 #include "kalv/types.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 constexpr int kSaveSlots      = 10;
@@ -53,6 +54,28 @@ SaveRead read_save_file(int slot, void* image, ULONG size);
 extern std::string save_failure;
 // Says a failure on standard output and keeps it in save_failure; false.
 bool say_save_failure(const std::string& what);
+
+// The campaign blocks every edition's save holds, into an edition's image
+// (with the slot's name) and out of it; each edition's capture_save_game and
+// apply_save_game add what only its format holds.
+template <typename Save> void capture_campaign_blocks(Save& save, const char* name) {
+    std::memset(save.name, 0, sizeof save.name);
+    std::strncpy(save.name, name, sizeof save.name);
+    std::memcpy(save.players, players, sizeof save.players);
+    std::memcpy(save.regions, regions, sizeof save.regions);
+    std::memcpy(save.weapon_research, weapon_research, sizeof save.weapon_research);
+    std::memcpy(save.mod_research, mod_research, sizeof save.mod_research);
+    save.research_project = research_project;
+    std::memcpy(save.team_slots, team_slots, sizeof save.team_slots);
+}
+template <typename Save> void apply_campaign_blocks(const Save& save) {
+    std::memcpy(players, save.players, sizeof save.players);
+    std::memcpy(regions, save.regions, sizeof save.regions);
+    std::memcpy(weapon_research, save.weapon_research, sizeof save.weapon_research);
+    std::memcpy(mod_research, save.mod_research, sizeof save.mod_research);
+    research_project = save.research_project;
+    std::memcpy(team_slots, save.team_slots, sizeof save.team_slots);
+}
 
 // The save and load of an edition's whole image (its capture_save_game,
 // check_save_game and apply_save_game): the fee leaves the local player's

@@ -367,12 +367,12 @@ void host_idle() {
             g.backend)
             g.backend->wait(now, g.next_event);
         g.now = real_clock();
-    } else if (own_device || !wait_on_the_world()) {
-        uint64_t target = std::min(g.next_event, g.now + kIdleMaxJump);
-        g.now           = std::max(target, g.now + kIdleStep);
-    } else {
-        return; // served on the way
+        host_service();
+        return;
     }
+    if (!own_device && wait_on_the_world()) return; // served on the way
+    uint64_t target = std::min(g.next_event, g.now + kIdleMaxJump);
+    g.now           = std::max(target, g.now + kIdleStep);
     host_service();
 }
 

@@ -84,16 +84,19 @@ bool serve_5c(RealModeRegs& regs) {
 // ticks however busy this machine is.
 constexpr uint64_t kLookEvery = kPitHz / 500;
 
-bool adapters_busy() {
+template <typename Test> bool any_adapter(Test test) {
     for (NetAdapterImpl* a : netbios_all_adapters())
-        if (a->busy() || a->holds_names()) return true;
+        if (test(*a)) return true;
     return false;
 }
 
+bool adapters_busy() {
+    return any_adapter([](const NetAdapterImpl& a) { return a.busy() || a.holds_names(); });
+}
+
 bool adapters_asked() {
-    for (NetAdapterImpl* a : netbios_all_adapters())
-        if (a->busy() || a->holds_names() || a->answers_peers()) return true;
-    return false;
+    return any_adapter(
+        [](const NetAdapterImpl& a) { return a.busy() || a.holds_names() || a.answers_peers(); });
 }
 
 void device_tick(uint64_t) {
@@ -104,16 +107,12 @@ uint64_t device_next(uint64_t now) {
     return adapters_asked() ? now + kLookEvery : UINT64_MAX;
 }
 
-bool adapters_keep_time() {
-    for (NetAdapterImpl* a : netbios_all_adapters())
-        if (a->keeps_time()) return true;
-    return false;
-}
-
 IdleWait idle_wait(uint64_t max_clocks) {
     if (!adapters_busy()) return IdleWait::kNothing;
     const bool held = process().held;
-    if (!held && !host_realtime() && !adapters_keep_time()) return IdleWait::kNothing;
+    if (!held && !host_realtime() &&
+        !any_adapter([](const NetAdapterImpl& a) { return a.keeps_time(); }))
+        return IdleWait::kNothing;
     // Rounded up: a wait shorter than a millisecond still sleeps in poll()
     // rather than returning at once and spinning.
     const uint64_t ms = std::min<uint64_t>((max_clocks * 1000 + kPitHz - 1) / kPitHz, 1000);
