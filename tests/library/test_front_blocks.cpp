@@ -4,7 +4,9 @@
 #include "library/front_blocks.h"
 #include "test_tile_cache_support.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -127,6 +129,67 @@ TEST_F(FrontBlocks, BudgetsFollowTheLevelAndTheBoxRow) {
     EXPECT_EQ(front_budget(-1), 35);
     EXPECT_EQ(front_budget(224), 0);
     EXPECT_EQ(front_budget(223), 0);
+}
+
+// Each row of a box is redrawn from the screen cell of the box's left column
+// in that row, with the bottom row's budget 35 - 3 l and one level (three
+// probes) less for each row above; when the thing's fractions reach 256 the
+// two lowest rows share the bottom budget. The world has walls at random, each
+// (level, part) opaque in pixels of its own, so the copied pixels tell which
+// cell and which probes a row used.
+TEST_F(FrontBlocks, EachRowOfABoxUsesItsOwnCellAndBudget) {
+    for (int l = 0; l < 12; ++l)
+        set_block(20 + l, [l](int p) {
+            return PartPicture::drawn([l, p](int x, int y) {
+                return y == l + 2 && x >= 5 * p && x < 5 * p + 4 ? 1 + l % 12 : -1;
+            });
+        });
+    ULONG seed = 12345;
+    for (int y = 0; y < 96; ++y)
+        for (int x = 0; x < 128; ++x)
+            for (int l = 0; l < 12; ++l) {
+                seed              = seed * 1103515245u + 12345u;
+                level_of(x, y, l) = UBYTE((seed >> 16) % 2 != 0 ? 20 + l : 0);
+            }
+    paint_view();
+    struct Case {
+        int x, y, z;
+        std::vector<int> budgets; // from the bottom row up
+    } cases[] = {
+        {40 * 256 + 30, 22 * 256 + 40, 0, {35, 32, 29, 26, 23}},
+        {40 * 256 + 200, 22 * 256 + 120, 0, {35, 35, 32, 29, 26}},
+        {41 * 256 + 90, 24 * 256 + 10, 128, {32, 29, 26, 23, 20}},
+        {43 * 256 + 180, 23 * 256 + 190, 300, {26, 26, 23, 20, 17}},
+    };
+    const std::vector<UBYTE> before(WScreen, WScreen + kWorkScreenSize);
+    for (const Case& c : cases) {
+        // The box of a 48 x 56 frame whose feet are at the thing.
+        const int dx = -24, dy = -56, w = 48, h = 56;
+        const Box b{screen_x(c.x, c.y) + dx, screen_y(c.x, c.y, c.z) + dy, w, h};
+        const int cl = (b.x - 128) >> 5, cr = (b.x - 128 + w) >> 5;
+        const int rt = b.y >> 4, rb = (b.y + h) >> 4;
+        ASSERT_EQ(int(c.budgets.size()), rb - rt + 1) << c.x << ", " << c.y;
+        auto sprite = [&] {
+            std::memcpy(WScreen, before.data(), before.size());
+            for (int py = std::max(b.y, 0); py < b.y + h; ++py)
+                for (int px = b.x; px < b.x + w; ++px)
+                    set_work_pixel(px, py, kSprite);
+        };
+        sprite();
+        const std::vector<UBYTE> drawn(WScreen, WScreen + kWorkScreenSize);
+        RedrawFrontBlocks(SWORD(c.x), SWORD(8 * (h + dy) + 4 * dx), SWORD(c.y),
+                          SWORD(8 * (h + dy) - 4 * dx), SWORD(c.z), SWORD(b.x - 128), SWORD(b.y),
+                          SWORD(b.x - 128 + w), SWORD(b.y + h));
+        const std::vector<UBYTE> redrawn(WScreen, WScreen + kWorkScreenSize);
+        // The same rows one by one: view cell (C, R) is the one that the
+        // half-cell position (vx + R + C, vy + R - C) selects.
+        sprite();
+        for (int r = rt; r <= rb; ++r)
+            RedrawFrontRow(SWORD(128 * (vx + r + cl)), SWORD(128 * (vy + r - cl)), cr - cl + 1,
+                           c.budgets[size_t(rb - r)], 4 * cl, 1280 * r);
+        EXPECT_TRUE(redrawn != drawn) << c.x << ", " << c.y;
+        EXPECT_TRUE(std::equal(redrawn.begin(), redrawn.end(), WScreen)) << c.x << ", " << c.y;
+    }
 }
 
 TEST_F(FrontBlocks, OnlyTheFirstBudgetProbesCountAndAFullMaskCopiesWhole) {
