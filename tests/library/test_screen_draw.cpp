@@ -122,6 +122,63 @@ TEST_F(Draw, LinesStayWithinHalfAPixelOfTheIdealLine) {
     }
 }
 
+// Exact points where the rules leave no choice: a Bresenham error of 0 moves
+// the minor coordinate; the midpoint circle's decision steps 6 and 10; the
+// half-resolution modes step by 2 (pixels at half the logical position).
+TEST_F(Draw, LinesAndCirclesPlotTheirExactPoints) {
+    using Points = std::set<std::pair<int, int>>;
+    auto lit     = [&](bool half) {
+        Points p;
+        const Canvas c = half ? mcga(WScreen) : work();
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x)
+                if (c.at(x, y) != 0) p.insert({x, y});
+        return p;
+    };
+    struct LineCase {
+        bool half;
+        int x1, y1, x2, y2;
+        Points want;
+    };
+    const LineCase lines[] = {
+        {false, 10, 10, 14, 12, {{10, 10}, {11, 11}, {12, 11}, {13, 12}, {14, 12}}},
+        {false, 10, 10, 12, 14, {{10, 10}, {11, 11}, {11, 12}, {12, 13}, {12, 14}}},
+        {true, 20, 20, 24, 28, {{10, 10}, {11, 11}, {11, 12}, {12, 13}, {12, 14}}},
+    };
+    for (const LineCase& l : lines) {
+        l.half ? use_mcga() : use_hires();
+        std::memset(WScreen, 0, kWorkBlockSize);
+        DrawLine(l.x1, l.y1, l.x2, l.y2, 9);
+        EXPECT_EQ(lit(l.half), l.want) << l.x1 << "," << l.y1 << " " << l.x2 << "," << l.y2;
+    }
+    struct CircleCase {
+        bool half;
+        int r;
+        std::vector<std::pair<int, int>> octant; // (a, b) as plotted
+    };
+    const CircleCase circles[] = {
+        {false, 8, {{0, 8}, {1, 8}, {2, 8}, {3, 7}, {4, 7}, {5, 6}}},
+        {false,
+         13,
+         {{0, 13}, {1, 13}, {2, 13}, {3, 13}, {4, 12}, {5, 12}, {6, 12}, {7, 11}, {8, 10}, {9, 9}}},
+        {true, 10, {{0, 10}, {2, 10}, {4, 10}, {6, 8}, {8, 8}}},
+    };
+    for (const CircleCase& c : circles) {
+        c.half ? use_mcga() : use_hires();
+        std::memset(WScreen, 0, kWorkBlockSize);
+        DrawCircle(100, 100, c.r, 4);
+        Points want;
+        const int k = c.half ? 2 : 1;
+        for (auto [a, b] : c.octant)
+            for (int sa : {-1, 1})
+                for (int sb : {-1, 1}) {
+                    want.insert({(100 + sa * a) / k, (100 + sb * b) / k});
+                    want.insert({(100 + sb * b) / k, (100 + sa * a) / k});
+                }
+        EXPECT_EQ(lit(c.half), want) << "r " << c.r;
+    }
+}
+
 TEST_F(Draw, CirclesLieOnTheRadiusAndDiscsFollowTheirRows) {
     for (int r : {1, 2, 5, 13, 40}) {
         std::memset(WScreen, 0, kWorkScreenSize);
@@ -164,6 +221,11 @@ TEST_F(Draw, CirclesLieOnTheRadiusAndDiscsFollowTheirRows) {
     };
     EXPECT_EQ(disc_rows(1), (std::vector<int>{1, 3, 1})); // a plus sign, like size 2
     EXPECT_EQ(disc_rows(2), (std::vector<int>{1, 3, 1}));
+    EXPECT_EQ(disc_rows(3), (std::vector<int>{3, 5, 5, 5, 3}));
+    EXPECT_EQ(disc_rows(4), (std::vector<int>{3, 5, 7, 7, 7, 5, 3}));
+    EXPECT_EQ(disc_rows(5), (std::vector<int>{3, 7, 7, 9, 9, 9, 7, 7, 3}));
+    EXPECT_EQ(disc_rows(6), (std::vector<int>{5, 9, 9, 11, 11, 11, 11, 11, 9, 9, 5}));
+    EXPECT_EQ(disc_rows(7), (std::vector<int>{5, 9, 11, 11, 13, 13, 13, 13, 13, 11, 11, 9, 5}));
     EXPECT_EQ(disc_rows(20),
               (std::vector<int>{5, 9, 11, 13, 13, 15, 15, 15, 15, 15, 13, 13, 11, 9, 5}));
 }
