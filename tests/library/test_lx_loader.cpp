@@ -7,6 +7,7 @@
 #include "tools/forge/drivers.h"
 
 #include <functional>
+#include <vector>
 
 using namespace sound_test;
 
@@ -77,6 +78,37 @@ TEST_F(LxLoader, AWritableObjectAfterOddCodeSitsOnABoundaryAndFixupsPointThere) 
     EXPECT_EQ(at(dest), ptr_to_lin(dest) + 20);
     EXPECT_EQ(at(dest + 20), ptr_to_lin(dest) + 2);
     EXPECT_EQ(dest[14], 0);
+}
+
+// Small pages: each object spans several, stored on 16-byte boundaries of the
+// file (a page offset shift of 4), with fix-ups on later pages of an object.
+TEST_F(LxLoader, ObjectsOfManyPagesAreReadThroughTheShiftAndFixedUpPageByPage) {
+    LxModuleSpec m;
+    m.page_size  = 16;
+    m.page_shift = 4;
+    Bytes code(37), data(21);
+    for (size_t i = 0; i < code.size(); i++)
+        code[i] = UBYTE(0x40 + i);
+    for (size_t i = 0; i < data.size(); i++)
+        data[i] = UBYTE(0x90 + i);
+    m.objects.push_back({code, 37, 0x5});
+    m.objects.push_back({data, 30, 0x3});
+    m.fixups.push_back({0, 20, 2, 3});  // page 2 of the code: the data's byte 3
+    m.fixups.push_back({0, 33, 1, 7});  // page 3: the code's own byte 7
+    m.fixups.push_back({1, 17, 1, 36}); // page 2 of the data, the module's fifth
+    const Bytes file = lx_write(m);
+    UBYTE* image     = load(file);
+    ASSERT_NE(image, nullptr);
+    const ULONG base = ptr_to_lin(image);
+    std::vector<UBYTE> want(code.begin(), code.end());
+    want.resize(48, 0);
+    want.insert(want.end(), data.begin(), data.end());
+    want.resize(48 + 30, 0);
+    auto put = [&](size_t at, ULONG v) { std::memcpy(&want[at], &v, 4); };
+    put(20, base + 48 + 3);
+    put(33, base + 7);
+    put(48 + 17, base + 36);
+    EXPECT_EQ(std::vector<UBYTE>(image, image + want.size()), want);
 }
 
 TEST_F(LxLoader, PagesWithoutRecordsAndRecordsPastThePageSizeChangeNothing) {

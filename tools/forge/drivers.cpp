@@ -70,6 +70,7 @@ Bytes lx_write(const LxModuleSpec& spec, LxLayout* layout) {
     put32(file, h + 0x10, 0x8000); // a library module
     put32(file, h + 0x14, pages);
     put32(file, h + 0x28, ps);
+    put32(file, h + 0x2C, spec.page_shift);
     put32(file, h + 0x40, object_table);
     put32(file, h + 0x44, uint32_t(spec.objects.size()));
     put32(file, h + 0x48, page_table);
@@ -89,7 +90,12 @@ Bytes lx_write(const LxModuleSpec& spec, LxLayout* layout) {
             uint32_t page = first_page[i] + p;
             uint32_t size = uint32_t(std::min<size_t>(ps, o.data.size() - size_t(p) * ps));
             size_t pe     = h + page_table + 8 * page;
-            put32(file, pe, data_offset);
+            // Each page starts on a boundary of the shift; the table holds
+            // its offset shifted right.
+            const uint32_t unit = 1u << spec.page_shift;
+            data_offset         = (data_offset + unit - 1) & ~(unit - 1);
+            file.resize(data_pages + data_offset, 0);
+            put32(file, pe, data_offset >> spec.page_shift);
             put16(file, pe + 4, size);
             file.insert(file.end(), o.data.begin() + size_t(p) * ps,
                         o.data.begin() + size_t(p) * ps + size);

@@ -32,7 +32,8 @@ struct LxFixupSpec {
 struct LxModuleSpec {
     std::vector<LxObjectSpec> objects;
     std::vector<LxFixupSpec> fixups;
-    uint32_t page_size = 4096;
+    uint32_t page_size  = 4096;
+    uint32_t page_shift = 0; // page data offsets are stored shifted right by it
 };
 
 // Where the writer put things, for tests that damage a module on purpose.
