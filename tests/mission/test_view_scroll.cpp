@@ -2,7 +2,10 @@
 // pointer and arrow-key directions, the bounds, set_view's clamping, the dirty
 // cells and the present.
 #include "library/map_pick.h"
+#include "library/pointer.h"
 #include "test_view_support.h"
+#include "tools/forge/display_data.h"
+#include "tools/forge/sprites_data.h"
 
 #include <random>
 
@@ -259,6 +262,38 @@ TEST_F(ViewScroll, PresentCopiesDirtyCellsAndThePanelAndSpritesFadeAfterThreeFra
     draw_map_view();
     present_mission_view(); // nothing left to copy
     EXPECT_EQ(video_pixel(300, 100), bg);
+}
+
+// The pointer at the right end of the screen is drawn past the row's end into
+// the start of the rows below; the present shows the panel strip there as it
+// was, not the pointer's spill.
+TEST_F(ViewScroll, APointerAtTheRightEndSpillsNothingIntoThePanelStrip) {
+    const Bytes t = forge_pointer_table(), d = forge_pointer_data();
+    auto* table = static_cast<UBYTE*>(arena_alloc(t.size()));
+    auto* data  = static_cast<UBYTE*>(arena_alloc(d.size()));
+    auto* saved = static_cast<UBYTE*>(arena_alloc(5296));
+    std::memcpy(table, t.data(), t.size());
+    std::memcpy(data, d.data(), d.size());
+    auto* first = reinterpret_cast<Sprite*>(table);
+    RelocatePointerSprites(first, reinterpret_cast<Sprite*>(table + t.size()), ptr_to_lin(data));
+    CurrentPointer = first + 1;
+    MouseOldData   = saved;
+    for (int x : {600, 630}) {
+        for (int p = 0; p < 4; ++p)
+            std::memset(WScreen + p * 32000, p == 2 ? 0xFF : 0, 32000); // colour 4
+        mark_all_dirty();
+        MMouseX = UWORD(x), MMouseY = 120;
+        present_mission_view();
+        for (int y = 96; y < 150; ++y)
+            for (int px = 0; px < 32; ++px)
+                ASSERT_EQ(video_pixel(px, y), 4) << "pointer at " << x << ": " << px << ", " << y;
+        MouseOldW = 0;
+    }
+    CurrentPointer = nullptr;
+    MouseOldData   = nullptr;
+    arena_free(table);
+    arena_free(data);
+    arena_free(saved);
 }
 
 } // namespace
