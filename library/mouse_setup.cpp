@@ -33,6 +33,10 @@ UBYTE SetupMouse() {
     MouseOldData = MyAlloc(backup_bytes);
     if (MouseOldData == nullptr) {
         std::printf("ERROR ALLOCATING MEMORY FOR MOUSE BACKUP\n");
+        // Without a buffer to keep what lies under it, a pointer moved by the
+        // handler would leave trails: the mouse is given back and the game
+        // runs on the keyboard, as without a mouse driver.
+        mouse_reset();
         return 0;
     }
     mouse_hide();

@@ -231,6 +231,20 @@ TEST_F(Input, WithoutAMouseDriverOnlyTheKeyboardWorks) {
     key(0xB9);
 }
 
+TEST_F(Input, WithoutRoomForThePointersBackgroundTheMouseIsGivenBack) {
+    arena_fail_alloc_after(0);
+    EXPECT_EQ(SetupInput(), 0);
+    arena_fail_alloc_after(-1);
+    EXPECT_EQ(MouseOldData, nullptr);
+    // The handler is gone: a press or a move reaches nothing.
+    button(0, true);
+    EXPECT_EQ(LeftButton, 0);
+    EXPECT_EQ(MLeftButton, 0);
+    key(0x39);
+    EXPECT_EQ(KeyOn[0x39], 1);
+    key(0xB9);
+}
+
 TEST_F(Input, MouseBackupFollowsTheScreenMode) {
     struct Case {
         UBYTE mode;
