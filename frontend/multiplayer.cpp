@@ -115,6 +115,9 @@ UBYTE FN_multiplayer() {
             id         = get_button(kButtons.rows, kButtonsByClick, kIdEnd);
         }
         if (id == kIdEnd) id = get_button(kButtons.rows, kButtonsByKey, kIdEnd);
+        // This screen runs its own loop, so the front end's test of a held
+        // F10 is not reached until it returns: F10 leaves as MENU would, and
+        // the front end's loop, seeing F10 still held, then quits.
         if (id == kIdEnd && KeyOn[kKeyF10]) id = kIdMenu;
         ending = multiplayer_press(id);
         present_front_frame();
