@@ -3,6 +3,9 @@
 // probes at and past the map's ends, the ring's wrapping and the screen modes.
 #include "test_tile_cache_support.h"
 
+#include <functional>
+#include <vector>
+
 namespace {
 
 // Blocks of the fixture: a see-through floor, an opaque wall, a striped roof
@@ -175,6 +178,39 @@ TEST_F(TileCachePaint, ProbesOutsideTheMapAreEmptyAndPastTheRowEndReadTheNextRow
     level_of(0, 11, 1)   = 0;
     level_of(0, 0, 1)    = 12;
     EXPECT_EQ(PaintCellPhaseB(95 * 128 + 127, ring_cell(0, 0)), 0);
+}
+
+// A damaged block file: a part whose offset lies past the file's end or whose
+// rows run over it, or a file cut short of its records, gives an empty probe.
+TEST_F(TileCachePaint, PartsPastTheEndOfTheBlockFileAreEmptyProbes) {
+    const SLONG base    = 40 * 128 + 40;
+    level_of(40, 40, 0) = kWall; // probe 33: part 0 of the base cell
+    ASSERT_EQ(PaintCellPhaseA(base, ring_cell(0, 0)), 1);
+    const std::vector<UBYTE> whole = blocks_file;
+    struct Case {
+        const char* what;
+        std::function<void(std::vector<UBYTE>&)> damage;
+    } cases[] = {
+        {"offset at the end",
+         [](std::vector<UBYTE>& f) {
+             const ULONG end = ULONG(f.size());
+             std::memcpy(&f[kWall * 24], &end, 4);
+         }},
+        {"rows over the end",
+         [](std::vector<UBYTE>& f) {
+             const ULONG at = ULONG(f.size() - sizeof(BlockPart) + 1);
+             std::memcpy(&f[kWall * 24], &at, 4);
+         }},
+        {"cut short of its records",
+         [](std::vector<UBYTE>& f) { f.resize(kBlockRecordsSize - 1); }},
+    };
+    for (const Case& c : cases) {
+        blocks_file = whole;
+        c.damage(blocks_file);
+        publish_blocks();
+        EXPECT_EQ(PaintCellPhaseA(base, ring_cell(0, 0)), 0) << c.what;
+        EXPECT_EQ(ring_pixels(0, 0), (CellPixels{})) << c.what;
+    }
 }
 
 TEST_F(TileCachePaint, RowsAndColumnsWrapAroundTheRing) {
