@@ -57,8 +57,9 @@ template <typename Record> void put_cash(Record& r, ULONG cash) {
     if constexpr (requires { r.cash; }) r.cash = cash;
 }
 
-// The campaign blocks a machine's own research and clock change, kept as the
-// test found them and put back for every machine and at the end.
+// The campaign blocks a machine's own research and clock change, and which
+// player it is, kept as the test found them and put back for every machine
+// and at the end.
 class CampaignKeeper {
   public:
     CampaignKeeper() { save(); }
@@ -74,6 +75,8 @@ class CampaignKeeper {
         frame_pace       = pace_;
         fast_clock_cheat = fast_;
         mission_duration = duration_;
+        local_player     = local_;
+        network_game     = network_;
     }
 
   private:
@@ -85,11 +88,14 @@ class CampaignKeeper {
         pace_     = frame_pace;
         fast_     = fast_clock_cheat;
         duration_ = mission_duration;
+        local_    = local_player;
+        network_  = network_game;
     }
     WeaponResearch weapons_[kWeaponResearchCount];
     ModResearch mods_[kModResearchCount];
     ResearchProject project_;
-    UBYTE hour_, fast_;
+    UBYTE hour_, fast_, network_;
+    SWORD local_;
     ULONG pace_, duration_;
 };
 
@@ -148,7 +154,6 @@ run_machine(CampaignKeeper& campaign, const std::function<void()>& build, const 
         trace.push_back({block_hash(), sync ? sync() : UWORD(0)});
         if (after_frame) after_frame(trace.size() - 1);
     }
-    network_game = 0;
     return trace;
 }
 
