@@ -58,9 +58,11 @@ UBYTE advance_research() {
         ++cell;
     if (cell == kGraphCells) return kProjectRunning;
     const SLONG cost = SLONG(funding_multipliers[p.funding]) * p.base_cost;
-    SLONG& cash      = players[local_player].cash;
-    if (cash < cost) return kProjectNoMoney;
-    cash -= cost;
+    // The records are packed, so the cash of most slots lies unaligned: it is
+    // reached through its record, never bound to a reference of its own.
+    PlayerRecord& rec = players[local_player];
+    if (rec.cash < cost) return kProjectNoMoney;
+    rec.cash -= cost;
     const SLONG before = cell == 0 ? 0 : p.graph[cell - 1];
     const SLONG points = before + research_rate(p.funding);
     p.graph[cell]      = SWORD(points);

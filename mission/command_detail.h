@@ -45,9 +45,9 @@ void order_leave_vehicle(PersonRecord* a);
 void order_self_destruct(PersonRecord* a, bool squad_form);
 // Followers of a human player's agent on foot fire where it fires.
 void followers_fire(PersonRecord* a, SWORD x, SWORD y, SWORD z);
-// The air-raid item used by player p at (x, y): paid, or refused for want of
-// cash.
-void call_air_strike(int p, SWORD x, SWORD y);
+// The air-raid item used by player p at the record's point: paid, or refused
+// for want of cash, the same way on every machine.
+void call_air_strike(int p, const CommandRecord& c);
 
 // The actions of the squad forms by code (null for codes without one).
 using CommandAction = void (*)(int p, const CommandRecord& c);

@@ -69,7 +69,7 @@ void cmd_use_weapon(int p, const CommandRecord& c) {
         const ItemRecord* item = item_at(a->weapon);
         const Thing* held      = live_thing(a->weapon);
         if (item != nullptr && item->type == THING_ITEM && item->state == WEAPON_AIR_RAID_COM)
-            call_air_strike(p, x, y);
+            call_air_strike(p, c);
         else if (held != nullptr && held->health >= 0)
             fire_at_point(a, x, y, z);
     }
@@ -321,11 +321,22 @@ void followers_fire(PersonRecord* a, SWORD x, SWORD y, SWORD z) {
             fire_at_point(q, x, y, z);
 }
 
-void call_air_strike(int p, SWORD x, SWORD y) {
+// In a network game each machine holds its own copy of every player's cash,
+// and the copies drift: research pays each hour from the machine's own
+// player only. Whether a strike is paid is therefore decided from the cash in
+// the record, which every machine receives alike: the sender's own cash, or 0
+// while the sender's own strike runs, which refuses the strike everywhere and
+// leaves every copy as it is. A record cash that is not 0 becomes the
+// player's cash, so the copies catch up with the sender's. In single play the
+// one machine's own record of the player is the truth (and the computer
+// players' records carry no cash).
+void call_air_strike(int p, const CommandRecord& c) {
     PlayerRecord& rec = players[p];
-    if (ULONG(rec.cash) >= kAirStrikePrice) {
-        rec.cash -= SLONG(kAirStrikePrice);
-        const UWORD countdown = air_strike(x, y);
+    if (network_game && c.cash != 0) rec.cash = SLONG(c.cash);
+    const ULONG cash = network_game ? c.cash : ULONG(rec.cash);
+    if (cash >= kAirStrikePrice) {
+        rec.cash              = SLONG(cash - kAirStrikePrice);
+        const UWORD countdown = air_strike(s(c.param1), s(c.param2));
         if (p == local_player) {
             air_raid_state = 1;
             air_raid_timer = countdown;

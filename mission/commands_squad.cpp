@@ -87,11 +87,7 @@ void squad_use_weapon(int p, const CommandRecord& c) {
         if (can_take_order(a) && a->weapon != 0) {
             if (!strike_called && is_air_raid_item(a->weapon)) {
                 strike_called = true;
-                // The record's cash is the sender's; it reads 0 while the
-                // sender's own air strike runs, and a 0 then must not wipe
-                // the campaign's cash.
-                if (c.cash != 0) players[p].cash = SLONG(c.cash);
-                call_air_strike(p, x, y);
+                call_air_strike(p, c);
             } else if (in_squad(a)) {
                 const Thing* held = live_thing(a->weapon);
                 if (held != nullptr && held->health >= 0) fire_at_point(a, x, y, z);

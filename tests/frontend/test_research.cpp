@@ -91,6 +91,24 @@ TEST_F(Research, AnHourWithoutTheMoneyIsNotPaidAndTheNextOneTriesAgain) {
     EXPECT_EQ(+research_project.graph[0], 10);
 }
 
+// A network game's machine plays any slot, and the packed records leave most
+// slots' cash unaligned: each hour is paid from that player's own cash
+// and nobody else's.
+TEST_F(Research, AnHourIsPaidFromTheMachinesOwnPlayerWhicheverSlotItPlays) {
+    for (SWORD slot = 0; slot < 4; ++slot) {
+        SCOPED_TRACE(slot);
+        start_research(kProjectMod, kMod);
+        for (int p = 0; p < 4; ++p)
+            players[p].cash = 1000;
+        local_player = slot;
+        EXPECT_EQ(advance_research(), kProjectRunning);
+        for (int p = 0; p < 4; ++p)
+            EXPECT_EQ(+players[p].cash, p == slot ? 1000 - 185 : 1000) << p;
+        research_project = {};
+    }
+    local_player = 0;
+}
+
 TEST_F(Research, CompletionOpensOnlyALockedSuccessor) {
     struct Case {
         UBYTE unlocks;
