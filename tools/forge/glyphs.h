@@ -20,10 +20,8 @@ uint8_t accent_row(int c);
 // bits (the highest bit on the left). Folding the 5 x 7 design into three
 // columns would make letters read as others (G as 6, M as H, W as a fork) and
 // accents as one another, so every letter, digit and sign that the texts
-// print is drawn here: three columns, or four for N and W and five for @,
-// whose strokes three columns cannot hold (M keeps three: the texts leave no
-// room for more, so its middle column runs down three rows, apart from H's
-// one). An accented letter is its capital
+// print is drawn here: three columns, or four for M, N and W and five for @,
+// whose strokes three columns cannot hold. An accented letter is its capital
 // under the accent (the texts are in capitals), each accent two or three
 // pixels so that it stands apart from the bare letter and from the others.
 // False for characters without a drawing (lower-case letters), which are

@@ -190,7 +190,7 @@ struct FontStyle {
     int height; // pixels of each letter row
     int ink, shadow;
 };
-constexpr int kNarrow = 3, kCompactSpace = 3;
+constexpr int kNarrow = 3, kCompactSpace = 2;
 constexpr FontStyle kFontStyles[kFrontFonts] = {
     {true, kNarrow, 1, kWhite, -1},
     {true, kNarrow, 1, kLightGrey, -1},
@@ -264,11 +264,12 @@ void draw_font_letter(Picture& p, int x0, int y0, const LetterRows& letter, cons
 Picture front_glyph(int c, const FontStyle& s) {
     // A cell: the letter with one clear column after it (the texts are drawn
     // with a spacing of -1 pixel, which leaves one column between letters).
-    // In the compact fonts a space is two columns, the gap between words
-    // kept to what reads as one.
+    // In the compact fonts a space adds one column to that gap (and one for
+    // the shadow): two clear columns part words where one parts letters, and
+    // the longest texts keep room for the wider M, N and W.
     const LetterRows letter = letter_rows(c, s);
     const int shade         = s.shadow >= 0 ? 1 : 0;
-    const int width         = c == ' ' && s.compact ? kCompactSpace : letter.width + 2 + shade;
+    const int width = c == ' ' && s.compact ? kCompactSpace + shade : letter.width + 2 + shade;
     Picture p(width, int(letter.rows.size()) * s.height + shade);
     if (s.shadow >= 0) draw_font_letter(p, 1, 1, letter, s, s.shadow);
     draw_font_letter(p, 0, 0, letter, s, s.ink);
