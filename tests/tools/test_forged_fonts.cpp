@@ -222,4 +222,46 @@ TEST(ForgedFonts, FivesKeepTheirUprightAndColonsTheirTwoDots) {
     }
 }
 
+// Every letter, digit and sign that the texts print reads as itself: in every
+// front-end font any two of them differ in two pixels or more (so no letter
+// is taken for a digit, nor an accented letter for its bare letter or for the
+// same letter under another accent).
+TEST(ForgedFonts, EveryLetterDigitAndSignTheTextsPrintReadsAsItself) {
+    std::string printed = "0123456789%@:.,-/'!?+";
+    for (char c = 'A'; c <= 'Z'; ++c)
+        printed += c;
+    const auto add_accented = [&printed](const char* text) {
+        for (; text != nullptr && *text != 0; ++text)
+            if (UBYTE(*text) >= 128 && printed.find(*text) == std::string::npos) printed += *text;
+    };
+    for (const char* t : text_table)
+        add_accented(t);
+    for (const char* t : spanish_text_table)
+        add_accented(t);
+    for (int font = 0; font < kFrontFonts; ++font) {
+        SCOPED_TRACE(testing::Message() << "font " << font);
+        std::vector<Picture> glyphs;
+        for (char c : printed)
+            glyphs.push_back(forge_front_glyph(font, UBYTE(c)));
+        const auto pixel = [](const Picture& p, int x, int y) {
+            return x < p.width && y < p.height ? p.at(x, y) : kClear;
+        };
+        for (size_t i = 0; i < glyphs.size(); ++i)
+            for (size_t j = i + 1; j < glyphs.size(); ++j) {
+                const Picture &a = glyphs[i], &b = glyphs[j];
+                int differ = 0;
+                for (int y = 0; y < std::max(a.height, b.height); ++y)
+                    for (int x = 0; x < std::max(a.width, b.width); ++x)
+                        differ += pixel(a, x, y) != pixel(b, x, y);
+                std::string sheet;
+                for (const Picture* g : {&a, &b})
+                    for (const std::string& row : ink_rows(*g))
+                        sheet += row + "\n";
+                EXPECT_GE(differ, 2)
+                    << int(UBYTE(printed[i])) << " and " << int(UBYTE(printed[j])) << "\n"
+                    << sheet;
+            }
+    }
+}
+
 } // namespace

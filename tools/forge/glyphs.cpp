@@ -1,6 +1,8 @@
 // The letters themselves. Rows top down, five bits each, bit 4 on the left.
 #include "tools/forge/glyphs.h"
 
+#include <cstddef>
+
 namespace {
 
 using Rows = std::array<uint8_t, 7>;
@@ -111,29 +113,65 @@ constexpr Accented kHigh[41] = {
     {0, kNone, {0x04, 0x00, 0x04, 0x08, 0x10, 0x11, 0x0E}},
 };
 
+// Five rows of three bits (4 the left column), or of `width` bits.
 struct Narrow {
     char c;
     std::array<uint8_t, 5> rows;
+    int width = 3;
 };
+// clang-format off
 constexpr Narrow kNarrow[] = {
-    {'0', {7, 5, 5, 5, 7}}, {'1', {2, 6, 2, 2, 7}}, {'2', {6, 1, 2, 4, 7}}, {'3', {7, 1, 3, 1, 7}},
-    {'4', {5, 5, 7, 1, 1}}, {'5', {7, 4, 6, 1, 6}}, {'6', {3, 4, 7, 5, 7}}, {'7', {7, 1, 1, 2, 2}},
-    {'8', {7, 5, 7, 5, 7}}, {'9', {7, 5, 7, 1, 6}}, {'I', {7, 2, 2, 2, 7}}, {'J', {1, 1, 1, 5, 2}},
-    {'K', {5, 5, 6, 5, 5}}, {'N', {6, 5, 5, 5, 5}}, {'U', {5, 5, 5, 5, 7}}, {'V', {5, 5, 5, 5, 2}},
-    {'Z', {7, 1, 2, 4, 7}}, {'C', {3, 4, 4, 4, 3}},
+    {'A', {2, 5, 7, 5, 5}}, {'B', {6, 5, 6, 5, 6}}, {'C', {3, 4, 4, 4, 3}}, {'D', {6, 5, 5, 5, 6}},
+    {'E', {7, 4, 6, 4, 7}}, {'F', {7, 4, 6, 4, 4}}, {'G', {3, 4, 5, 5, 3}}, {'H', {5, 5, 7, 5, 5}},
+    {'I', {7, 2, 2, 2, 7}}, {'J', {1, 1, 1, 5, 2}}, {'K', {5, 6, 4, 6, 5}}, {'L', {4, 4, 4, 4, 7}},
+    {'O', {2, 5, 5, 5, 2}}, {'P', {6, 5, 6, 4, 4}}, {'Q', {2, 5, 5, 6, 3}}, {'R', {6, 5, 6, 5, 5}},
+    {'S', {3, 4, 2, 1, 6}}, {'T', {7, 2, 2, 2, 2}}, {'U', {5, 5, 5, 5, 7}}, {'V', {5, 5, 5, 2, 2}},
+    {'X', {5, 5, 2, 5, 5}}, {'Y', {5, 5, 2, 2, 2}}, {'Z', {7, 1, 2, 4, 7}},
+    {'M', {0x9, 0xF, 0xF, 0x9, 0x9}, 4},
+    {'N', {0x9, 0xD, 0xB, 0x9, 0x9}, 4},
+    {'W', {0x9, 0x9, 0xF, 0xF, 0x9}, 4},
+    {'0', {3, 5, 5, 5, 6}}, {'1', {2, 6, 2, 2, 7}}, {'2', {7, 1, 7, 4, 7}}, {'3', {7, 1, 3, 1, 7}},
+    {'4', {5, 5, 7, 1, 1}}, {'5', {7, 4, 7, 1, 7}}, {'6', {3, 4, 7, 5, 7}}, {'7', {7, 1, 1, 2, 2}},
+    {'8', {2, 5, 2, 5, 2}}, {'9', {7, 5, 7, 1, 6}},
+    {'%', {5, 1, 2, 4, 5}}, {'/', {1, 1, 2, 4, 4}}, {':', {0, 2, 0, 2, 0}}, {'.', {0, 0, 0, 0, 2}},
+    {',', {0, 0, 0, 2, 4}}, {'-', {0, 0, 7, 0, 0}}, {'+', {0, 2, 7, 2, 0}}, {'\'', {2, 2, 0, 0, 0}},
+    {'!', {2, 2, 2, 0, 2}}, {'?', {7, 1, 2, 0, 2}},
+    {'@', {0x0E, 0x11, 0x17, 0x10, 0x0E}, 5},
 };
+// clang-format on
+
+// The accents in one row of three columns, by `Accent`: acute, grave and
+// circumflex two pixels each, the tilde three. The diaeresis and the ring,
+// which no text puts over a letter that another accent also takes, share the
+// circumflex's shape and the tilde's.
+constexpr uint8_t kNarrowAccents[7] = {0, 3, 6, 5, 5, 7, 7};
 
 } // namespace
 
-bool narrow_drawing(int c, std::array<uint8_t, 5>& rows) {
-    // An accented letter is its base letter's drawing under the accent.
-    if (c >= 128 && c <= 168 && kHigh[c - 128].base != 0) c = kHigh[c - 128].base;
+bool narrow_drawing(int c, NarrowGlyph& glyph) {
+    Accent accent = kNone;
+    if (c >= 128 && c <= 168 && kHigh[c - 128].base != 0) {
+        accent = kHigh[c - 128].accent;
+        c      = kHigh[c - 128].base;
+        if (c >= 'a' && c <= 'z') c -= 'a' - 'A';
+    }
     for (const Narrow& n : kNarrow)
         if (n.c == c) {
-            rows = n.rows;
+            glyph.width = n.width;
+            // The accent over the letter's middle.
+            glyph.rows[0] = uint8_t(kNarrowAccents[accent] << (n.width - 3) / 2);
+            for (std::size_t r = 0; r < 5; ++r)
+                glyph.rows[r + 1] = n.rows[r];
             return true;
         }
     return false;
+}
+
+uint8_t accent_row(int c) {
+    // None, acute, grave, circumflex, diaeresis, ring (no text puts it over
+    // a letter that takes another accent), tilde.
+    constexpr uint8_t kRows[7] = {0x00, 0x03, 0x18, 0x0E, 0x11, 0x0A, 0x1F};
+    return c >= 128 && c <= 168 ? kRows[kHigh[c - 128].accent] : 0;
 }
 
 std::array<uint8_t, 9> glyph_rows(int c) {

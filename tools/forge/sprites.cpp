@@ -190,7 +190,7 @@ struct FontStyle {
     int height; // pixels of each letter row
     int ink, shadow;
 };
-constexpr int kNarrow = 3, kCompactSpace = 3;
+constexpr int kNarrow = 3, kCompactSpace = 2;
 constexpr FontStyle kFontStyles[kFrontFonts] = {
     {true, kNarrow, 1, kWhite, -1},
     {true, kNarrow, 1, kLightGrey, -1},
@@ -209,20 +209,12 @@ std::pair<int, int> compact_dropped_rows(int c) {
     return c == ':' ? std::pair{0, 6} : std::pair{1, 5};
 }
 
-// The letter's rows: its accent rows merged into one, then the letter, in
-// compact form without two of them; a narrow font's own drawing in place of
-// the letter where it has one (its three columns put where folding takes
-// them from).
+// The letter's rows: its accent in one row, then the letter, in compact form
+// without two of them.
 std::vector<uint8_t> font_rows(int c, const FontStyle& s) {
     const std::array<uint8_t, 9> g = glyph_rows(c);
-    std::vector<uint8_t> rows      = {uint8_t(g[0] | g[1])};
-    std::array<uint8_t, 5> own{};
-    if (s.width == kNarrow && narrow_drawing(c, own)) {
-        for (uint8_t r : own)
-            rows.push_back(uint8_t((r & 4) << 2 | (r & 2) << 2 | (r & 1)));
-        return rows;
-    }
-    const auto [first, second] = compact_dropped_rows(c);
+    std::vector<uint8_t> rows      = {accent_row(c)};
+    const auto [first, second]     = compact_dropped_rows(c);
     for (int r = 0; r < 7; ++r)
         if (!s.compact || (r != first && r != second)) rows.push_back(g[size_t(2 + r)]);
     return rows;
@@ -239,25 +231,48 @@ bool inked(uint8_t row, int x, int width) {
     return row & (0x10 >> (x * 5 / width));
 }
 
-void draw_font_letter(Picture& p, int x0, int y0, const std::vector<uint8_t>& rows,
-                      const FontStyle& s, int colour) {
-    for (size_t r = 0; r < rows.size(); ++r)
+// A letter as rows of `width` bits, the highest on the left.
+struct LetterRows {
+    int width;
+    std::vector<uint16_t> rows;
+    bool at(size_t r, int x) const { return rows[r] & (1 << (width - 1 - x)); }
+};
+
+// The narrow fonts draw a letter from their own drawing where it has one,
+// else by folding the 5 x 7 design; the others stretch the design.
+LetterRows letter_rows(int c, const FontStyle& s) {
+    NarrowGlyph own{};
+    if (s.width == kNarrow && narrow_drawing(c, own))
+        return {own.width, std::vector<uint16_t>(own.rows.begin(), own.rows.end())};
+    LetterRows out{s.width, {}};
+    for (uint8_t row : font_rows(c, s)) {
+        uint16_t bits = 0;
         for (int x = 0; x < s.width; ++x)
-            if (inked(rows[r], x, s.width))
-                p.box(x0 + x, y0 + int(r) * s.height, 1, s.height, colour);
+            if (inked(row, x, s.width)) bits = uint16_t(bits | 1 << (s.width - 1 - x));
+        out.rows.push_back(bits);
+    }
+    return out;
+}
+
+void draw_font_letter(Picture& p, int x0, int y0, const LetterRows& letter, const FontStyle& s,
+                      int colour) {
+    for (size_t r = 0; r < letter.rows.size(); ++r)
+        for (int x = 0; x < letter.width; ++x)
+            if (letter.at(r, x)) p.box(x0 + x, y0 + int(r) * s.height, 1, s.height, colour);
 }
 
 Picture front_glyph(int c, const FontStyle& s) {
     // A cell: the letter with one clear column after it (the texts are drawn
     // with a spacing of -1 pixel, which leaves one column between letters).
-    // In the compact fonts a space is two columns, the gap between words
-    // kept to what reads as one.
-    const std::vector<uint8_t> rows = font_rows(c, s);
-    const int shade                 = s.shadow >= 0 ? 1 : 0;
-    const int width                 = c == ' ' && s.compact ? kCompactSpace : s.width + 2 + shade;
-    Picture p(width, int(rows.size()) * s.height + shade);
-    if (s.shadow >= 0) draw_font_letter(p, 1, 1, rows, s, s.shadow);
-    draw_font_letter(p, 0, 0, rows, s, s.ink);
+    // In the compact fonts a space adds one column to that gap (and one for
+    // the shadow): two clear columns part words where one parts letters, and
+    // the longest texts keep room for the wider M, N and W.
+    const LetterRows letter = letter_rows(c, s);
+    const int shade         = s.shadow >= 0 ? 1 : 0;
+    const int width = c == ' ' && s.compact ? kCompactSpace + shade : letter.width + 2 + shade;
+    Picture p(width, int(letter.rows.size()) * s.height + shade);
+    if (s.shadow >= 0) draw_font_letter(p, 1, 1, letter, s, s.shadow);
+    draw_font_letter(p, 0, 0, letter, s, s.ink);
     return p;
 }
 
