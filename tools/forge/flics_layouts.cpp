@@ -122,17 +122,17 @@ void side_columns(Sketch& s) {
     }
 }
 
-// The main menu: six rows of 34 units from y 125, where a click or the
-// pointer chooses entry (y - 90) / 34, the entries printed from x 208.
+// The main menu: six entries printed from x 208, each 34 units high with the
+// first over y 122..156 (a click or the pointer chooses entry (y - 90) / 34),
+// in one well: a line between two entries would run along their letters.
 void main_menu(Sketch& s) {
     s.ground();
     title_band(s);
-    s.panel(8, 110, 176, 340);
-    for (int y = 130; y < 340; y += 34)
+    s.panel(8, 100, 176, 340);
+    for (int y = 122; y < 340; y += 34)
         s.bar(20, y, 164, y, s.tones().grid);
-    s.panel(184, 110, 632, 340);
-    for (int k = 0; k < 6; ++k)
-        s.well(200, 125 + 34 * k, 616, 157 + 34 * k);
+    s.panel(184, 100, 632, 340);
+    s.well(200, 119, 616, 328);
 }
 
 // Load and save: the ten slot lines, LOAD, SAVE and MENU.
