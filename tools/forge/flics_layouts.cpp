@@ -252,14 +252,14 @@ void research(Sketch& s) {
 // The debriefing: the company name at (18, 82), the statistics with labels
 // at x 18 and values at x 320 from y 100 to 260 in rows of 14 (a row's
 // glyphs stand in y + 12 - 14 .. y + 12), the research lines at y 288 to 324.
-// The rows lie too close for lines between them: every other one is a stripe.
+// The name and the heading over the rows lie too close for a line between
+// them, and so do the rows: one well holds them all, every other row a stripe.
 void debrief(Sketch& s) {
     s.ground();
     logo_well(s);
     title_band(s);
-    s.well(12, 78, 300, 96);
-    s.panel(8, 98, 632, 280);
-    s.well(12, 102, 628, 276);
+    s.panel(8, 80, 632, 280);
+    s.well(12, 82, 628, 276);
     for (int k = 0; k < 11; k += 2)
         s.bar(14, 118 + 14 * k, 626, 131 + 14 * k, s.tones().back);
     s.bar(312, 118, 312, 272, s.tones().edge);
