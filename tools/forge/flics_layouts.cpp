@@ -167,8 +167,7 @@ void briefing(Sketch& s) {
     logo_well(s);
     date_well(s);
     title_band(s);
-    s.well(20, 86, 496, 340);
-    s.box(424, 312, 494, 338, s.tones().fill, s.tones().fill); // behind the page arrows
+    s.well(20, 86, 496, 340); // the page arrows stand on it, where there are pages
     s.well(500, 80, 628, 104);
     s.button(500, 108, 628, 158);
     s.button(500, 162, 628, 212);
