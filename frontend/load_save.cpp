@@ -15,6 +15,7 @@
 
 #include <cctype>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -31,6 +32,9 @@ constexpr ULONG kFailureShown  = 4 * kTickHz;
 constexpr SLONG kFailureY      = 196;
 constexpr SLONG kFailureStep   = 28;
 constexpr SLONG kFailureMargin = 6;
+// Inside the slots' panel (x 158..538) with the band's margins.
+constexpr SLONG kFailureRoom   = 538 - 158 - 2 * kFailureMargin;
+constexpr size_t kFailureLines = 4;
 
 // Slot k's line at (158, 100 + 24k)-(538, 122 + 24k).
 constexpr ScreenButton slot_button(UBYTE k) {
@@ -82,22 +86,36 @@ void draw_slots(UWORD frame) {
     }
 }
 
-// The failure as the screen shows it: upper case, as the font has it, in two
-// lines split after its first ": ", each on a dark band over the slots.
+// The failure as the screen shows it: upper case, as the font has it, its
+// first line ending after its first ": ", the rest wrapped at spaces so that
+// every line, on its dark band, stays inside the slots' panel.
 void draw_failure(const std::string& what) {
     const SpriteTable sprites = front_sprite_table();
-    std::string text;
-    for (const char c : what)
-        text += char(std::toupper(static_cast<unsigned char>(c)));
-    const size_t split         = text.find(": ");
-    const std::string lines[2] = {text.substr(0, split == std::string::npos ? split : split + 1),
-                                  split == std::string::npos ? "" : text.substr(split + 2)};
-    for (int i = 0; i < 2; ++i) {
-        if (lines[i].empty()) continue;
-        const SLONG width = line_width(lines[i].c_str(), sprites, kFontMediumLit, kFrontSpacing);
-        const SLONG x = (640 - width) / 2, y = kFailureY + kFailureStep * i;
-        DrawBox(x - kFailureMargin, y - kFailureMargin, width + 2 * kFailureMargin,
-                kFailureStep - 2, 0);
+    const auto width          = [&sprites](const std::string& line) {
+        return line_width(line.c_str(), sprites, kFontMediumLit, kFrontSpacing);
+    };
+    std::vector<std::string> lines(1);
+    std::string word;
+    for (size_t i = 0; i <= what.size(); ++i) {
+        const char c = i < what.size() ? char(std::toupper(UBYTE(what[i]))) : ' ';
+        if (c != ' ') {
+            word += c;
+            continue;
+        }
+        if (word.empty()) continue;
+        std::string& line = lines.back();
+        if (line.empty() || width(line + " " + word) <= kFailureRoom)
+            line += (line.empty() ? "" : " ") + word;
+        else
+            lines.push_back(word);
+        if (lines.size() == 1 && word.back() == ':') lines.emplace_back();
+        word.clear();
+    }
+    for (size_t i = 0; i < lines.size() && i < kFailureLines; ++i) {
+        const SLONG w = width(lines[i]);
+        const SLONG x = (640 - w) / 2, y = kFailureY + kFailureStep * SLONG(i);
+        DrawBox(x - kFailureMargin, y - kFailureMargin, w + 2 * kFailureMargin, kFailureStep - 2,
+                0);
         print_text(lines[i].c_str(), x, y, kNameStep, kFontMediumLit, sprites, kFrontSpacing, 0, 0,
                    kToWorkScreen);
     }

@@ -48,7 +48,8 @@ constexpr Box kBrief = {17, 347, 145, 371}, kMenu = {501, 347, 627, 371};
 // the briefing turned away; the file and the reason go to standard output.
 constexpr const char* kUnplayableText = "THIS MISSION CANNOT BE PLAYED";
 constexpr ULONG kUnplayableShown      = 4 * kTickHz;
-constexpr SLONG kUnplayableY          = 300;
+// On the map, above the band that names the region.
+constexpr SLONG kUnplayableY = 276;
 
 // The files must be whole: 50 masks and 40 logos.
 void load_world_map_files() {

@@ -123,9 +123,8 @@ TEST(ForgedFlics, EveryScreensOpeningEndsWithItsWidgetsFramed) {
         widgets.push_back(
             {"data/mmulti.dat", "a level line", 158, 100 + 24 * k, 538, 122 + 24 * k});
     }
-    for (int k = 0; k < 6; ++k) // the rows where the pointer and clicks choose
-        for (const char* menu : {"data/multiopt.dat", "data/moption.dat"})
-            widgets.push_back({menu, "a menu row", 204, 125 + 34 * k, 612, 157 + 34 * k});
+    for (const char* menu : {"data/multiopt.dat", "data/moption.dat"}) // six entries of 34
+        widgets.push_back({menu, "the entries", 204, 122, 612, 326});
     for (int r = 0; r < 2; ++r)
         for (int c = 0; c < 4; ++c)
             widgets.push_back({"data/mselect.dat", "a weapon slot", 366 + 32 * c, 308 + 32 * r,

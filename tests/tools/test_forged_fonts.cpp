@@ -100,8 +100,24 @@ std::vector<Text> literal(std::initializer_list<const char*> lines) {
 // (letters three pixels wide and a pixel apart): the text table has to
 // say them shorter. By id and language (1 French, 2 Italian, 3 Spanish).
 constexpr std::pair<int, int> kTooLongTranslations[] = {
-    {136, 1}, {136, 2}, {136, 3}, {137, 2}, {137, 3}, {138, 3},           // weapon panel labels
-    {219, 1}, {219, 3}, {221, 2}, {222, 2}, {224, 1}, {224, 2}, {224, 3}, // list items
+    // weapon panel labels
+    {136, 1},
+    {136, 2},
+    {136, 3},
+    {137, 2},
+    {137, 3},
+    {138, 3},
+    {139, 1},
+    {139, 2},
+    {139, 3},
+    // list items
+    {219, 1},
+    {219, 3},
+    {221, 2},
+    {222, 2},
+    {224, 1},
+    {224, 2},
+    {224, 3},
 };
 
 bool too_long_translation(const Text& t) {
@@ -128,7 +144,7 @@ TEST(ForgedFonts, EveryTextFitsTheBoxItIsDrawnIn) {
          121,
          texts(190, 226)},
         {"CRYO CHAMBER over the roster", {kFontSmallLit}, 121, texts(57, 57)},
-        {"weapon panel labels: x 504 to the values at 556", {kFontSmallLit}, 52, texts(135, 138)},
+        {"weapon panel labels: x 504 to the values at 556", {kFontSmallLit}, 52, texts(135, 139)},
         {"research list: x 20 to the rules' end at 142",
          {kFontSmall, kFontSmallLit},
          122,

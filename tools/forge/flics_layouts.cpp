@@ -122,17 +122,17 @@ void side_columns(Sketch& s) {
     }
 }
 
-// The main menu: six rows of 34 units from y 125, where a click or the
-// pointer chooses entry (y - 90) / 34, the entries printed from x 208.
+// The main menu: six entries printed from x 208, each 34 units high with the
+// first over y 122..156 (a click or the pointer chooses entry (y - 90) / 34),
+// in one well: a line between two entries would run along their letters.
 void main_menu(Sketch& s) {
     s.ground();
     title_band(s);
-    s.panel(8, 110, 176, 340);
-    for (int y = 130; y < 340; y += 34)
+    s.panel(8, 100, 176, 340);
+    for (int y = 122; y < 340; y += 34)
         s.bar(20, y, 164, y, s.tones().grid);
-    s.panel(184, 110, 632, 340);
-    for (int k = 0; k < 6; ++k)
-        s.well(200, 125 + 34 * k, 616, 157 + 34 * k);
+    s.panel(184, 100, 632, 340);
+    s.well(200, 119, 616, 328);
 }
 
 // Load and save: the ten slot lines, LOAD, SAVE and MENU.
@@ -167,8 +167,7 @@ void briefing(Sketch& s) {
     logo_well(s);
     date_well(s);
     title_band(s);
-    s.well(20, 86, 496, 340);
-    s.box(424, 312, 494, 338, s.tones().fill, s.tones().fill); // behind the page arrows
+    s.well(20, 86, 496, 340); // the page arrows stand on it, where there are pages
     s.well(500, 80, 628, 104);
     s.button(500, 108, 628, 158);
     s.button(500, 162, 628, 212);
@@ -252,14 +251,14 @@ void research(Sketch& s) {
 // The debriefing: the company name at (18, 82), the statistics with labels
 // at x 18 and values at x 320 from y 100 to 260 in rows of 14 (a row's
 // glyphs stand in y + 12 - 14 .. y + 12), the research lines at y 288 to 324.
-// The rows lie too close for lines between them: every other one is a stripe.
+// The name and the heading over the rows lie too close for a line between
+// them, and so do the rows: one well holds them all, every other row a stripe.
 void debrief(Sketch& s) {
     s.ground();
     logo_well(s);
     title_band(s);
-    s.well(12, 78, 300, 96);
-    s.panel(8, 98, 632, 280);
-    s.well(12, 102, 628, 276);
+    s.panel(8, 80, 632, 280);
+    s.well(12, 82, 628, 276);
     for (int k = 0; k < 11; k += 2)
         s.bar(14, 118 + 14 * k, 626, 131 + 14 * k, s.tones().back);
     s.bar(312, 118, 312, 272, s.tones().edge);

@@ -7,6 +7,7 @@
 // darkens (to 148/256) or brightens (by 23/256), so every box and its letters
 // are in mid tones of the ramps, where both tables move every colour.
 #include "tools/forge/forge.h"
+#include "tools/forge/glyphs.h"
 #include "tools/forge/pictures.h"
 
 #include <cstring>
@@ -69,12 +70,37 @@ struct Screen {
     static int text_width(const char* s, int scale = 1) {
         return int(std::strlen(s)) * 6 * scale - scale;
     }
-    // A filled box (corners inclusive) with a word centred in it.
+    // A word in the narrow letters, each pixel two rows high: 3 x 10.
+    void narrow_text(int x, int y, const char* s, int colour) {
+        for (; *s; ++s) {
+            NarrowGlyph g{};
+            if (!narrow_drawing(static_cast<unsigned char>(*s), g)) continue;
+            for (int r = 1; r < 6; ++r)
+                for (int c = 0; c < g.width; ++c)
+                    if (g.rows[size_t(r)] & (1 << (g.width - 1 - c)))
+                        picture.box(x + c, y + 2 * (r - 1), 1, 2, colour);
+            x += g.width + 1;
+        }
+    }
+    static int narrow_width(const char* s) {
+        int w = -1;
+        for (; *s; ++s) {
+            NarrowGlyph g{};
+            w += (narrow_drawing(static_cast<unsigned char>(*s), g) ? g.width : 0) + 1;
+        }
+        return w;
+    }
+    // A filled box (corners inclusive) with a word centred in it, in the
+    // narrow letters where the full ones would leave it no margin.
     void labelled(int x1, int y1, int x2, int y2, int fill, const char* word) {
+        constexpr int kMargin = 3;
         picture.box(x1, y1, x2 - x1 + 1, y2 - y1 + 1, fill);
-        const int x = x1 + (x2 - x1 + 1 - text_width(word)) / 2;
-        const int y = y1 + (y2 - y1 + 1 - 7) / 2;
-        text(x, y, word, kInk);
+        const int room = x2 - x1 + 1;
+        if (text_width(word) + 2 * kMargin <= room) {
+            text(x1 + (room - text_width(word)) / 2, y1 + (y2 - y1 + 1 - 7) / 2, word, kInk);
+            return;
+        }
+        narrow_text(x1 + (room - narrow_width(word)) / 2, y1 + (y2 - y1 + 1 - 10) / 2, word, kInk);
     }
     void heading(const char* s) {
         text((kWidth - text_width(s, 2)) / 2, 24, s, kHeading, 2);

@@ -156,9 +156,15 @@ Picture front_picture(int n, Install edition) {
         return p;
     }
     case kFrontPointer: return front_pointer();
+    // The briefing's page arrows (lit while the pointer is over them), each
+    // as large as the place it is clicked in.
+    case 79: return front_arrow(true, kFrontYellow);
+    case 80: return front_arrow(false, kFrontYellow);
+    case 81: return front_arrow(true, kFrontLight);
+    case 82: return front_arrow(false, kFrontLight);
     default: break;
     }
-    if (n >= 64 && n <= 82) { // weapon icons
+    if (n >= 64 && n <= 78) { // weapon icons
         Picture p(24, 12, kFrontPanel);
         p.box(3, 4, 16, 3, 32 + (n * 37) % 216);
         p.box(6, 7, 3, 4, 32 + (n * 37) % 216);
