@@ -33,6 +33,27 @@ std::string slot_path(int slot, const char* extension) {
     return name;
 }
 
+// What stands in a slot's place when its file did not open, as the player
+// reads it; a file that is there but did not open cannot be read.
+struct SlotRefusal {
+    DosEntry entry;
+    const char* what;
+};
+constexpr SlotRefusal kSlotRefusals[] = {
+    {DosEntry::missing, "does not exist"},
+    {DosEntry::directory, "is a directory, not a saved game"},
+    {DosEntry::other, "is not a file (a device or a pipe)"},
+    {DosEntry::unreachable, "cannot be reached (a loop of links or a directory closed to reading)"},
+    {DosEntry::file, "cannot be read"},
+};
+
+const char* slot_refusal(const std::string& name) {
+    const DosEntry entry = dos_entry(name.c_str());
+    for (const SlotRefusal& r : kSlotRefusals)
+        if (r.entry == entry) return r.what;
+    return kSlotRefusals[0].what;
+}
+
 } // namespace
 
 bool say_save_failure(const std::string& what) {
@@ -184,7 +205,7 @@ SaveRead read_save_file(int slot, void* image, ULONG size) {
     const std::string name = save_file_name(slot);
     const int file         = MyOpen(name.c_str(), kOpenRead);
     if (file < 0) {
-        say_save_failure("Not loaded: " + name + " does not exist");
+        say_save_failure("Not loaded: " + name + " " + slot_refusal(name));
         return SaveRead::missing;
     }
     // One byte more than a save holds tells a longer file.

@@ -44,8 +44,9 @@ std::string check_research(const WeaponResearch* weapons, const ModResearch* mod
 std::string write_save_file(int slot, const void* image, ULONG size);
 // Reads the slot's file, read-only, into the image when it holds exactly
 // `size` bytes; another length is reported as "NAME is damaged: ...", a
-// missing file as "Not loaded: NAME does not exist" (both through
-// say_save_failure).
+// missing file as "Not loaded: NAME does not exist", and anything else that
+// stands in its place as what it is ("... is a directory, not a saved
+// game"); all through say_save_failure.
 enum class SaveRead { whole, missing, damaged };
 SaveRead read_save_file(int slot, void* image, ULONG size);
 

@@ -37,6 +37,11 @@ int dos_commit(int handle);
 // Directories and files by name; 0 on success, -1 on failure.
 int dos_mkdir(const char* path);
 int dos_access(const char* path, int mode); // mode 0: exists; 2: writable; 4: readable
+// What stands at a path, links followed: for a message that says why a file
+// did not open. `unreachable` is a path the host cannot follow (a loop of
+// symbolic links, a name too long, a directory it may not search).
+enum class DosEntry { missing, file, directory, other, unreachable };
+DosEntry dos_entry(const char* path);
 int dos_delete(const char* path);
 // Function 56h: renames a file. A file of the new name is replaced in the same
 // step, unless it is read-only (no write bits at all, whoever runs the

@@ -3,7 +3,10 @@
 // Handles are numbered from 5 upward as DOS numbers them after its five
 // standard handles; the table is as small as a DOS file table. Files are
 // binary and opened close-on-exec, so a program started by the command
-// interpreter does not inherit them.
+// interpreter does not inherit them. Only a regular file opens: a directory,
+// a FIFO or a device in a file's place fails as a missing file does, and is
+// opened without waiting so that a FIFO with no writer cannot stop the
+// program before it is refused.
 #include "host/dos.h"
 #include "host/dos_path.h"
 #include "host/machine.h"
@@ -46,11 +49,13 @@ int open_host(const char* path, int flags) {
     while (slot < kMaxFiles && table[slot] >= 0)
         ++slot;
     if (slot == kMaxFiles) return -1;
-    int fd = open(host.c_str(), flags | O_CLOEXEC, 0666);
+    int fd = open(host.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
     if (fd < 0) return -1;
-    // A directory opens on the host but is no file to DOS.
+    // A directory or a FIFO opens on the host but is no file to DOS. A
+    // regular file then reads and writes as files do, waiting for the disk.
     struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
         close(fd);
         return -1;
     }

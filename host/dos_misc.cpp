@@ -10,6 +10,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -72,6 +73,17 @@ int dos_access(const char* path, int mode) {
     if (!dos_map_path(path, host)) return -1;
     int how = ((mode & 2) ? W_OK : 0) | ((mode & 4) ? R_OK : 0);
     return access(host.c_str(), how == 0 ? F_OK : how) == 0 ? 0 : -1;
+}
+
+DosEntry dos_entry(const char* path) {
+    host_poll();
+    std::string host;
+    if (!dos_map_path(path, host)) return DosEntry::missing;
+    struct stat st;
+    if (stat(host.c_str(), &st) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? DosEntry::missing : DosEntry::unreachable;
+    if (S_ISREG(st.st_mode)) return DosEntry::file;
+    return S_ISDIR(st.st_mode) ? DosEntry::directory : DosEntry::other;
 }
 
 int dos_delete(const char* path) {

@@ -9,6 +9,7 @@
 #include "host/sound_drivers.h"
 
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 
@@ -128,6 +129,13 @@ void InitDriver(SLONG handle, ULONG io, ULONG irq, ULONG dma, ULONG parameter) {
     CallDriverFunction(kFnInit, handle, {io, irq, dma, parameter});
     e.initialised = 1;
     if (e.timer_slot >= 0) StartTimer(e.timer_slot);
+}
+
+bool ServiceRateUsable(const DriverDescriptor& d, const char* file) {
+    if (d.service_rate <= SLONG(kMaxTimerHz)) return true;
+    std::printf("%s is damaged: it asks for its service %ld times a second, more than %lu\n", file,
+                long(d.service_rate), static_cast<unsigned long>(kMaxTimerHz));
+    return false;
 }
 
 void ShutdownDriver(SLONG handle, const char* text) {

@@ -94,6 +94,11 @@ ULONG DetectDriverHardware(SLONG handle, ULONG io, ULONG irq, ULONG dma, ULONG p
 void InitDriver(SLONG handle, ULONG io, ULONG irq, ULONG dma, ULONG parameter);
 void ShutdownDriver(SLONG handle, const char* text);
 void ShutdownAllDrivers(const char* text);
+// False, with a line on standard output that names the driver's file, when
+// the descriptor asks for its service routine more often than the timer
+// services can run one (kMaxTimerHz); the start-up then gives that kind of
+// sound up as for any driver it cannot use.
+bool ServiceRateUsable(const DriverDescriptor& descriptor, const char* file);
 // Frees a registered entry again (the music start-up gives its entry back
 // when it fails after registration).
 void FreeDriverEntry(SLONG handle);

@@ -102,6 +102,7 @@ bool start_music(SLONG handle, const char* music_file, const char* driver_file, 
         report("Driver %s not an XMIDI driver.\n", driver_file);
         return false;
     }
+    if (!ServiceRateUsable(*d, driver_file)) return false;
     if (irq == 0) irq = d->default_irq;
     if (dma == 0) dma = d->default_dma;
     if (io == 0) io = d->default_io;

@@ -77,6 +77,7 @@ UBYTE SetupDigitalSound(UWORD irq, UWORD dma, UWORD io, bool report_failures) {
     if (handle == -1) return give_up("Driver DRIVER not compatible with linked API version.\n");
     const DriverDescriptor* d = DescribeDriver(handle);
     if (!d || d->kind != kDriverDigital) return give_up("DRIVER is not a digital sound driver.\n");
+    if (!ServiceRateUsable(*d, kDigitalDriverFile)) return give_up("");
     if (irq == 0) irq = d->default_irq;
     if (dma == 0) dma = d->default_dma;
     if (io == 0) io = d->default_io;

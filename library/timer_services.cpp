@@ -154,6 +154,9 @@ UWORD SetTimerPeriod(SLONG slot, ULONG micros) {
 }
 
 void SetTimerFrequency(SLONG slot, ULONG hz) {
-    // A rate of 0 would divide by zero; it asks for nothing.
-    if (hz != 0) SetTimerPeriod(slot, 1000000 / hz);
+    // A rate of 0 would divide by zero, and one above a million would make a
+    // period of 0: that slot would run on every interrupt while the chip's
+    // period added nothing to the others, so the game tick and the BIOS clock
+    // would stop. Either asks for nothing.
+    if (hz != 0 && hz <= kMaxTimerHz) SetTimerPeriod(slot, 1000000 / hz);
 }

@@ -27,6 +27,8 @@ constexpr int kBiosTimerSlot    = 16; // always the BIOS chain
 constexpr int kTimerSlotCount   = 17;
 constexpr ULONG kPeriodUnset    = 0xFFFFFFFFu;
 constexpr ULONG kBiosPeriod     = 54925; // microseconds, about 18.2 per second
+// Periods are whole microseconds: a faster rate would have a period of 0.
+constexpr ULONG kMaxTimerHz = 1000000;
 
 extern TimerSlot timer_slots[kTimerSlotCount];
 extern UWORD timer_clients; // client slots in use
@@ -39,7 +41,8 @@ void ReleaseTimer(SLONG slot);               // the last client unhooks and rese
 void ReleaseAllTimers();
 void StartTimer(SLONG slot);                    // stopped -> running
 UWORD SetTimerPeriod(SLONG slot, ULONG micros); // returns the slot's previous state
-void SetTimerFrequency(SLONG slot, ULONG hz);   // SetTimerPeriod(slot, 1,000,000 / hz)
+// SetTimerPeriod(slot, 1,000,000 / hz); a rate of 0 or above kMaxTimerHz sets nothing.
+void SetTimerFrequency(SLONG slot, ULONG hz);
 
 // The divisor last written to the chip (0 stands for 65,536). Drivers are
 // handed this routine so that they can ask for it at any time.

@@ -3,7 +3,9 @@
 # forged world to PLAY_DIRECTORY (anew) and starts the launcher at its top, as
 # ./play does: in a window when a display is there, otherwise headless for a
 # short while with screenshots. Ends with the game's exit status and says so
-# when it is not 0.
+# when it is not 0. The launcher does not look at how the game ended, so in
+# the copy each game program (main, morla) is started through a small script
+# of the same name that notes the program's status in a file.
 set -euo pipefail
 if [ $# -lt 2 ]; then
     echo "usage: tools/play_world.sh FORGED_WORLD PLAY_DIRECTORY [launcher options]" >&2
@@ -19,6 +21,33 @@ export KALV_DRIVE_C="${KALV_DRIVE_C:-$world/drive-c}"
 mkdir -p "$KALV_DRIVE_C"
 # The launcher runs at the world's top and starts main in an install directory.
 cd "$world"
+statuses="$world/game-status"
+rm -f "$statuses"
+for program in kalvoren/main kalvoren/morla datadisk/main datadisk/morla; do
+    [ -f "$program" ] || continue
+    mv "$program" "$program.bin"
+    cat >"$program" <<'WRAP'
+#!/bin/sh
+# Runs the game program beside it and notes how it ended, for play_world.sh.
+status=0
+"$0.bin" "$@" || status=$?
+echo "${0##*/} $status" >>"${0%/*}/../game-status"
+exit $status
+WRAP
+    chmod +x "$program"
+done
+# The launcher's own status, or else the status of the last game program it
+# started when that was not 0: said, and the script ends with it.
+finish() {
+    local status="$1" name=launcher
+    if [ "$status" -eq 0 ] && [ -s "$statuses" ]; then
+        read -r name status < <(tail -n 1 "$statuses")
+    fi
+    if [ "$status" -ne 0 ]; then
+        echo "play: the game ended with status $status ($name; its messages are above)" >&2
+        exit "$status"
+    fi
+}
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     shots="$world/shots"
     mkdir -p "$shots"
@@ -73,11 +102,10 @@ SCRIPT
     export KALV_VIDEO=headless KALV_SCRIPT="$script"
     status=0
     ./launcher "$@" || status=$?
-    if [ "$status" -ne 0 ]; then
-        echo "play: the game ended with status $status (its messages are above)" >&2
-        exit "$status"
-    fi
+    finish "$status"
     echo "No display: ran headless; screenshots are in $shots"
 else
-    exec ./launcher "$@"
+    status=0
+    ./launcher "$@" || status=$?
+    finish "$status"
 fi

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <climits>
 #include <cstring>
 #include <filesystem>
@@ -104,6 +106,37 @@ TEST_F(SaveGames, DamagedFilesAreRefusedAndTheCampaignStays) {
     write_slot(4, good.data(), good.size());
     ASSERT_TRUE(load_game(4)); // a load that works leaves no failure to show
     EXPECT_EQ(save_failure, "");
+}
+
+TEST_F(SaveGames, WhatStandsInASlotsPlaceIsNamedAndNothingWaitsForIt) {
+    struct Case {
+        const char* what;
+        void (*make)(const fs::path&);
+        const char* said;
+    };
+    const Case cases[] = {
+        {"a directory", [](const fs::path& p) { fs::create_directories(p); },
+         "is a directory, not a saved game"},
+        {"a link loop", [](const fs::path& p) { fs::create_symlink(p.filename(), p); },
+         "cannot be reached (a loop of links or a directory closed to reading)"},
+        {"a FIFO", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0666), 0); },
+         "is not a file (a device or a pipe)"},
+    };
+    fs::create_directories(save_dir());
+    const std::vector<uint8_t> before = campaign();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(slot_file(2));
+        c.make(slot_file(2));
+        char name[kSaveNameBuffer] = "x";
+        read_save_name(name, 2); // the load/save screen lists the slots first
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(load_game(2));
+        const std::string said = std::string("Not loaded: c:/kalv/save2/02.gam ") + c.said;
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), said + "\n");
+        EXPECT_EQ(save_failure, said);
+        EXPECT_EQ(campaign(), before);
+    }
 }
 
 TEST_F(SaveGames, AFailedSaveKeepsTheOldFileAndTheCash) {

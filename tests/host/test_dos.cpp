@@ -186,6 +186,59 @@ TEST_F(Dos, ReadOnlyFilesAndFailures) {
     }
 }
 
+// What may stand where the game looks for a file: only a regular file opens.
+// A FIFO with no writer would hold a plain open() for good, so each of these
+// must be refused at once, as a missing file is, and left as it was.
+TEST_F(Dos, OnlyARegularFileOpensAndNothingInItsPlaceIsWaitedFor) {
+    enum Kind { kFifo, kDirectory, kDevice, kLinkLoop };
+    struct Case {
+        const char* what;
+        Kind kind;
+        fs::path host;        // where it stands
+        const char* dos_path; // how the game names it
+        DosEntry entry;
+    };
+    const Case cases[] = {
+        {"a save slot as a FIFO", kFifo, drive_c / "KALV" / "Save2" / "00.gam",
+         "c:/kalv/save2/00.gam", DosEntry::other},
+        {"a data file as a FIFO", kFifo, work / "DATA" / "hpal02.dat", "data/hpal02.dat",
+         DosEntry::other},
+        {"the setup file as a FIFO", kFifo, drive_c / "KALV" / "kalv.inf", "c:/kalv/kalv.inf",
+         DosEntry::other},
+        {"a save slot as a directory", kDirectory, drive_c / "KALV" / "Save2" / "01.gam",
+         "c:/kalv/save2/01.gam", DosEntry::directory},
+        {"a data file as a device", kDevice, work / "DATA" / "hpal03.dat", "data/hpal03.dat",
+         DosEntry::other},
+        {"a save slot as a link loop", kLinkLoop, drive_c / "KALV" / "Save2" / "02.gam",
+         "c:/kalv/save2/02.gam", DosEntry::unreachable},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        switch (c.kind) {
+        case kFifo: ASSERT_EQ(mkfifo(c.host.c_str(), 0666), 0); break;
+        case kDirectory: fs::create_directory(c.host); break;
+        case kDevice: fs::create_symlink("/dev/zero", c.host); break;
+        case kLinkLoop: fs::create_symlink(c.host.filename(), c.host); break;
+        }
+        const auto type = fs::symlink_status(c.host).type();
+        for (UWORD mode : {kOpenRead, kOpenRdWr, kOpenCreate})
+            EXPECT_EQ(dos_open(c.dos_path, mode), -1) << mode;
+        EXPECT_EQ(dos_create(c.dos_path), -1);
+        EXPECT_EQ(fs::symlink_status(c.host).type(), type); // nothing made in its place
+        EXPECT_EQ(dos_entry(c.dos_path), c.entry);
+    }
+    EXPECT_EQ(dos_entry("data/hpal01.dat"), DosEntry::file);
+    EXPECT_EQ(dos_entry("data/none.dat"), DosEntry::missing);
+    EXPECT_EQ(dos_entry("data/hpal01.dat/x"), DosEntry::missing);
+    EXPECT_EQ(dos_entry("c:/kalv"), DosEntry::directory);
+    // A regular file still reads and writes in full after the refusals.
+    const int h = dos_open("data/hpal01.dat", kOpenRdWr);
+    ASSERT_GE(h, 5);
+    char buf[8] = {};
+    EXPECT_EQ(dos_read(h, buf, 7), 7);
+    EXPECT_EQ(dos_close(h), 0);
+}
+
 TEST_F(Dos, HandleTableFillsAndFreesAndResetClosesAll) {
     std::set<int> handles;
     int h = 0;

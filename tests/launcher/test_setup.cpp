@@ -1,6 +1,8 @@
 // The setup file, the save directories and the modes around them.
 #include "tests/launcher/launcher_fixture.h"
 
+#include <sys/stat.h>
+
 namespace {
 
 using namespace launcher;
@@ -79,6 +81,34 @@ TEST_F(SetupFile, AStoredLineLeadsToTheDirectoryScreen) {
         } else {
             EXPECT_NE(out.find("c:/kalv/kalv.inf"), std::string::npos);
         }
+    }
+}
+
+TEST_F(SetupFile, ASetupFileThatIsNoFileIsAskedForAgainAndNotWaitedFor) {
+    struct Case {
+        const char* what;
+        void (*make)(const std::filesystem::path&);
+    };
+    const Case cases[] = {
+        {"a FIFO", [](const std::filesystem::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0666), 0); }},
+        {"a directory",
+         [](const std::filesystem::path& p) { std::filesystem::create_directory(p); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::create_directories(setup_file().parent_path());
+        std::filesystem::remove_all(setup_file());
+        c.make(setup_file());
+        const auto type = std::filesystem::symlink_status(setup_file()).type();
+        mode            = kModeSetup;
+        FN_init_setup();
+        EXPECT_EQ(mode, kModeInitTitle);
+        EXPECT_EQ(auto_setup, 0);
+        language = 1, sound_irq = 5, sound_dma = 1, sound_io = 220;
+        FN_write_setup(); // cannot be written either; main still starts with the line
+        EXPECT_EQ(mode, kModeInitSelect);
+        EXPECT_STREQ(exe_string, "main /c1 /iirq5 /idma1 /iio220");
+        EXPECT_EQ(std::filesystem::symlink_status(setup_file()).type(), type);
     }
 }
 

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
@@ -194,6 +196,28 @@ TEST_F(Files, EveryFailingEntryIsReportedThenTheProgramEnds) {
     EXPECT_EQ(cleanups_run, 1);
     EXPECT_NE(b, nullptr); // loading went on after the first failure
     FreeAllData(table);
+}
+
+TEST_F(Files, AFifoOrADirectoryInADataFilesPlaceIsNotFoundAndNotWaitedFor) {
+    ASSERT_EQ(mkfifo((dir.work() / "data" / "hpal01.dat").c_str(), 0666), 0);
+    fs::create_directories(dir.work() / "data" / "hblk01.dat");
+    UBYTE *a = nullptr, *b = nullptr;
+    LoadFiles table[] = {
+        {"data/hpal01.dat", &a, nullptr, 0, 0, 0},
+        {"data/hblk01.dat", &b, nullptr, 0, 0, 0},
+        {},
+    };
+    testing::internal::CaptureStdout();
+    int code = -1;
+    try {
+        LoadAllData(table);
+    } catch (const ProgramEnded& end) {
+        code = end.code;
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "data/hpal01.dat not found\ndata/hblk01.dat not found\n"
+              "2 error(s) occured.exiting.\n");
+    EXPECT_EQ(code, 1);
 }
 
 TEST_F(Files, MemoryFailuresHaveTheirOwnMessages) {

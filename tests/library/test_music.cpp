@@ -123,6 +123,26 @@ TEST_F(Music, StartUpFailsWithoutADriverOfTheRightKindOrAMusicFile) {
     }
 }
 
+// The timer services count whole microseconds: a faster service would get a
+// period of 0 and stop the game tick and the BIOS clock.
+TEST_F(Music, ADriverAskingForItsServiceMoreThanAMillionTimesASecondIsRefusedByName) {
+    for (SLONG rate : {2000000, 0x7FFFFFFF}) {
+        SCOPED_TRACE(rate);
+        write("data/gamefm.dll", with_service_rate(forge_music_driver(), kDriverXmidi, rate));
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(start({playing({{0, 0}}, 60)}), 0);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(),
+                  "data/gamefm.dll is damaged: it asks for its service " + std::to_string(rate) +
+                      " times a second, more than 1000000\n");
+        for (const DriverEntry& e : driver_registry)
+            EXPECT_EQ(e.functions, 0u);
+        EXPECT_EQ(timer_clients, 0);
+    }
+    write("data/gamefm.dll", with_service_rate(forge_music_driver(), kDriverXmidi, 140));
+    EXPECT_EQ(start({playing({{0, 0}}, 60)}), 1);
+    EXPECT_EQ(pit_period, 1000000u / 140);
+}
+
 TEST_F(Music, OneTrackAtATime) {
     ASSERT_EQ(start({playing({{0, 0}}, 600), playing({{0, 1}}, 600)}), 1);
     music_calls.clear();

@@ -279,6 +279,17 @@ TEST_F(DigitalStartUp, OnlyAWorkingDigitalDriverStartsAndNothingIsPrinted) {
     }
 }
 
+TEST_F(DigitalStartUp, ADriverAskingForItsServiceMoreThanAMillionTimesASecondIsRefusedByName) {
+    write("data/gamedg.dll", with_service_rate(forge_digital_driver(), kDriverDigital, 2000000));
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(SetupDigitalSound(0, 0, 0), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "data/gamedg.dll is damaged: it asks for its service 2000000 times a second, "
+              "more than 1000000\n");
+    EXPECT_EQ(digital_driver, -1);
+    EXPECT_EQ(timer_clients, 0);
+}
+
 // The forged digital driver, its routines answered by the fake driver.
 Bytes digital_driver_calling_the_fake() {
     Bytes file = forge_digital_driver();

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <map>
 #include <string>
@@ -95,6 +96,19 @@ inline DriverDescriptor fake_descriptor(ULONG kind, SLONG rate = -1, ULONG versi
     d.service_rate = rate;
     std::strcpy(d.timbre_suffix, "TST");
     return d;
+}
+
+// A forged driver file whose descriptor asks for its service `rate` times a
+// second: the descriptor is found by its version and kind.
+inline Bytes with_service_rate(Bytes file, ULONG kind, SLONG rate) {
+    const UBYTE head[8] = {200, 0, 0, 0, UBYTE(kind), 0, 0, 0};
+    for (size_t i = 0; i + sizeof(DriverDescriptor) <= file.size(); i++) {
+        if (std::memcmp(&file[i], head, sizeof head) != 0) continue;
+        std::memcpy(&file[i + offsetof(DriverDescriptor, service_rate)], &rate, sizeof rate);
+        return file;
+    }
+    ADD_FAILURE() << "no descriptor in the driver file";
+    return file;
 }
 
 // Every function the system uses.

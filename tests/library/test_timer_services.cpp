@@ -133,3 +133,17 @@ TEST_F(TimerServices, AFrequencyOfZeroAsksForNothing) {
     EXPECT_EQ(timer_slots[slot].period, kPeriodUnset);
     EXPECT_EQ(pit_period, kBiosPeriod);
 }
+
+// Above a million a second the period would be 0 µs: that slot would run on
+// every interrupt and no other slot would ever gather time.
+TEST_F(TimerServices, AFrequencyAboveAMillionAsksForNothingAndTheOthersKeepRunning) {
+    start(count_a, 72);
+    const SLONG fast = start(count_b, 2000000);
+    EXPECT_EQ(timer_slots[fast].period, kPeriodUnset);
+    EXPECT_EQ(pit_period, 13888u);
+    const ULONG bios = bios_tick_count();
+    host_advance(kPitHz);
+    EXPECT_NEAR(ticks_a, 72, 2);
+    EXPECT_NEAR(int(bios_tick_count() - bios), 18, 1);
+    EXPECT_EQ(ticks_b, 0);
+}

@@ -1,6 +1,7 @@
 // What a player is told when the game cannot run: a window asked for where
 // none can be opened ends the program at once; ./play's run of the forged
-// world ends with the game's status and says when it is not 0.
+// world ends with the game's status, the launcher's or main's, and says when
+// it is not 0.
 #include "tests/support/png_read.h"
 #include "tests/support/temp_files.h"
 #include "tests/support/world_run.h"
@@ -82,6 +83,18 @@ TEST(PlayErrors, PlayEndsWithTheGamesStatus) {
     EXPECT_EQ(bad.status, 1) << bad.out;
     EXPECT_NE(bad.out.find("play: the game ended with status 1"), std::string::npos) << bad.out;
     EXPECT_EQ(bad.out.find("screenshots are in"), std::string::npos) << bad.out;
+
+    // main starts and fails: the launcher does not look at its status, which
+    // comes out all the same.
+    const fs::path failing = temp.path() / "failing";
+    fs::copy(forged, failing, fs::copy_options::recursive);
+    fs::remove(failing / "kalvoren" / "data" / "mselect.pal");
+    const Shell failed = play_world(failing, temp.path() / "played-failing");
+    EXPECT_EQ(failed.status, 1) << failed.out;
+    EXPECT_NE(failed.out.find("data/mselect.pal not found"), std::string::npos) << failed.out;
+    EXPECT_NE(failed.out.find("play: the game ended with status 1 (main;"), std::string::npos)
+        << failed.out;
+    EXPECT_EQ(failed.out.find("screenshots are in"), std::string::npos) << failed.out;
 }
 
 } // namespace
