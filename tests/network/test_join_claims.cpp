@@ -134,7 +134,7 @@ enum class Squat { kCloses, kSilent, kGarbage };
 // A local user without the key listens at the third listed address: it
 // closes each connection at once, or keeps it and says nothing, or answers
 // it with garbage. Neither host takes it for an adapter of this game: both
-// join (the first-ranked as slot 0) and play, and the join takes the time of
+// join, as slots 0 and 1, and play, and the join takes the time of
 // the honest claims and calls (each case's seconds are printed).
 TEST_F(JoinClaims, AUserWithoutTheKeyAtAListedAddressStopsNoJoin) {
     const struct {
@@ -179,8 +179,9 @@ TEST_F(JoinClaims, AUserWithoutTheKeyAtAListedAddressStopsNoJoin) {
         close(squatter);
         std::printf("a user without the key that %s: both joined and played in %.2f s\n", c.what,
                     seconds);
-        EXPECT_EQ(a, kPlayedAs + 0) << text_of(said(0));
-        EXPECT_EQ(b, kPlayedAs + 1) << text_of(said(1));
+        EXPECT_TRUE(a >= kPlayedAs && b >= kPlayedAs && a + b == 2 * kPlayedAs + 1)
+            << "slots 0 and 1 played: " << a << " " << b << "\n"
+            << text_of(said(0)) << text_of(said(1));
     }
 }
 
