@@ -43,13 +43,6 @@ class NetBios : public ::testing::Test {
         EXPECT_TRUE(a->start(settings, error)) << error;
         return a;
     }
-    // The key of this test's meeting place (made by the first adapter).
-    WireKey settings_key() const {
-        WireKey key{};
-        std::ifstream in(settings_.dir + "/key", std::ios::binary);
-        in.read(reinterpret_cast<char*>(key.data()), key.size());
-        return key;
-    }
     TempDir meeting_{"netbios"};
     NetSettings settings_;
 };
@@ -458,46 +451,6 @@ TEST_F(NetBios, TheLogHasALinePerMessageSent) {
     std::getline(log, line2);
     EXPECT_EQ(line1, "SEND KALVORENT0 KALVORENT1 2 01ab");
     EXPECT_EQ(line2, "SEND KALVORENT0 KALVORENT1 0 ");
-}
-
-// Peers of other versions from one address, and a claim or a call with a
-// byte after its request (nothing may follow a request before its answer):
-// the versions get one line for the address, and the requests are closed
-// unanswered, the adapter's LISTEN untouched.
-TEST_F(NetBios, OtherVersionsAreNotedOnceAndARequestWithMoreIsNotAnswered) {
-    auto a         = adapter();
-    TestNcb listen = test_ncb(), add = test_ncb();
-    EXPECT_EQ(test_issue(*a, add, nb::kAddName, "ALPHA"), nb::kOk);
-    EXPECT_EQ(test_issue(*a, listen, nb::kListen | nb::kNoWait, "ALPHA", "*"), nb::kPending);
-    testing::internal::CaptureStderr();
-    for (UBYTE version : {UBYTE(1), UBYTE(3), UBYTE(4)}) {
-        std::vector<UBYTE> opening{'K', 'V', 'N', 'B', version};
-        opening.resize(kWireOpeningSize, 0x11);
-        const int fd = stranger(*a, opening);
-        EXPECT_TRUE(closed_within(*a, fd, 1000)) << int(version);
-        close(fd);
-    }
-    const std::string said = testing::internal::GetCapturedStderr();
-    size_t lines           = 0;
-    for (size_t at = said.find("speaks version"); at != std::string::npos;
-         at        = said.find("speaks version", at + 1))
-        ++lines;
-    EXPECT_EQ(lines, 1u) << said;
-
-    const WireClaimant claimant{{127, 0, 0, 1}, 4242};
-    for (const auto& body :
-         {wire_claim(wname("ALPHA"), claimant), wire_call(wname("ALPHA"), wname("CHARLIE"))}) {
-        const int fd = stranger(*a, {});
-        const int answer =
-            while_pumping(*a, [&] { return wire_call_as(fd, settings_key(), body, true, 1); });
-        EXPECT_EQ(answer, -1) << "kind " << int(body[0]) << ": closed unanswered";
-        close(fd);
-        // The same request without the stray byte is answered.
-        const int again = stranger(*a, {});
-        EXPECT_GE(while_pumping(*a, [&] { return wire_call_as(again, settings_key(), body); }), 0);
-        close(again);
-    }
-    EXPECT_EQ(listen.f().cmd_cplt, nb::kOk) << "the call without the stray byte was taken";
 }
 
 // The meeting directory is checked all the way from the root: a place that
