@@ -3,11 +3,12 @@
 //
 // A CALL asks the adapter that holds the name called (found in the meeting
 // place; with `peer` settings, each listed host in turn, each with its own
-// time to prove the key and answer) and completes when that adapter answers. A call coming in must
-// prove the key and say a well-formed request within 10 s, and is taken by a LISTEN for the name
-// called that names the caller (or "*"); otherwise it is answered with the
-// failure and closed. Either side proves the key to the other before it
-// hears anything more than a nonce (netbios_wire.h).
+// time to prove the key and answer) and completes when that adapter answers.
+// A call coming in must prove the key and say a well-formed request within
+// 10 s, and is taken by a LISTEN for the name called that names the caller
+// (or "*"); otherwise it is answered with the failure and closed. Either side
+// proves the key to the other before it hears anything more than a nonce
+// (netbios_wire.h).
 #include "host/netbios_adapter.h"
 
 #include <arpa/inet.h>
