@@ -65,7 +65,7 @@ constexpr UBYTE kOk = 0x00, kBadLength = 0x01, kBadCommand = 0x03, kTimedOut = 0
                 kIncomplete = 0x06, kBadSession = 0x08, kClosed = 0x0A, kCancelled = 0x0B,
                 kDuplicateLocal = 0x0D, kTableFull = 0x0E, kSessionsFull = 0x11, kRejected = 0x12,
                 kNoSuchName = 0x14, kBadName = 0x15, kNameTaken = 0x16, kAborted = 0x18,
-                kTooLate = 0x24, kPending = 0xFF;
+                kNameConflict = 0x19, kTooLate = 0x24, kPending = 0xFF;
 } // namespace nb
 
 struct NetSettings {

@@ -28,7 +28,6 @@ namespace {
 
 constexpr size_t kMaxNames         = 16;
 constexpr size_t kMaxSessions      = 64;
-constexpr int64_t kCallTimeoutMs   = 2000;
 constexpr size_t kInboxBytesLimit  = 4u << 20;
 constexpr size_t kOutboxBytesLimit = 8u << 20;
 
@@ -105,8 +104,11 @@ void NetAdapterImpl::stop() {
     for (Incoming& in : incoming_)
         close(in.fd);
     incoming_.clear();
-    for (Name& n : names_)
+    for (Name& n : names_) {
+        for (Ask& a : n.checks)
+            close_dial(a.dial);
         NetRendezvous::release(n.lock_fd);
+    }
     names_.clear();
     if (listen_fd_ >= 0) close(listen_fd_);
     listen_fd_ = -1;
@@ -213,25 +215,32 @@ void NetAdapterImpl::begin(Pending& p) {
         if (find_name(f.name)) return finish(p, nb::kDuplicateLocal);
         if (names_.size() >= kMaxNames) return finish(p, nb::kTableFull);
         // First among the processes of this machine, then among the listed hosts.
-        int fd = rendezvous_.claim(wire_name(f.name), endpoint_);
+        std::string why;
+        int fd = rendezvous_.claim(wire_name(f.name), endpoint_, why);
         if (fd == -1) return finish(p, nb::kNameTaken);
-        if (fd < 0) return finish(p, nb::kNoResource);
+        if (fd < 0) {
+            note_once(why, why);
+            return finish(p, nb::kNoResource);
+        }
         if (settings_.peers_given) return start_claim(p, fd);
         return add_name(p, fd);
     }
     case nb::kDeleteName: {
         Name* n = find_name(f.name);
         if (!n) return finish(p, nb::kBadName);
+        for (Ask& a : n->checks)
+            close_dial(a.dial);
         NetRendezvous::release(n->lock_fd);
         names_.erase(names_.begin() + (n - names_.data()));
         return finish(p, nb::kOk);
     }
     case nb::kListen:
         if (!find_name(f.name)) return finish(p, nb::kBadName);
+        if (find_name(f.name)->clash) return finish(p, nb::kNameConflict);
         return; // matched by an incoming call
     case nb::kCall:
         if (!find_name(f.name)) return finish(p, nb::kBadName);
-        p.deadline = net_now_ms() + kCallTimeoutMs;
+        if (find_name(f.name)->clash) return finish(p, nb::kNameConflict);
         call_targets(p);
         return next_target(p);
     case nb::kSend: return send(p);
@@ -258,13 +267,17 @@ void NetAdapterImpl::begin(Pending& p) {
     }
 }
 
-void NetAdapterImpl::add_name(Pending& p, int lock_fd) {
+void NetAdapterImpl::add_name(Pending& p, int lock_fd, std::vector<NetEndpoint> unsure) {
     UBYTE number = 2;
     while (std::any_of(names_.begin(), names_.end(),
                        [&](const Name& n) { return n.number == number; }))
         ++number;
-    names_.push_back(Name{wire_name(p.f.name), number, lock_fd});
-    p.f.num = number;
+    Name& n   = names_.emplace_back();
+    n.name    = wire_name(p.f.name);
+    n.number  = number;
+    n.lock_fd = lock_fd;
+    n.unsure  = std::move(unsure);
+    p.f.num   = number;
     finish(p, nb::kOk);
 }
 
@@ -343,11 +356,11 @@ bool NetAdapterImpl::step_pending() {
             receive(p);
         else if (!p.done && p.command == nb::kAddName)
             settle_claim(p);
-        else if (!p.done && p.command == nb::kCall && net_now_ms() >= p.deadline) {
-            drop_call(p);
-            finish(p, nb::kRejected);
-        }
+        else if (!p.done && p.command == nb::kCall && p.dial.fd >= 0 &&
+                 net_now_ms() >= p.dial.deadline)
+            next_target(p); // each host has its own time: a silent one costs only that
     }
+    recheck_names();
     for (size_t i = 0; i < pending_.size();) {
         if (!pending_[i].done) {
             ++i;

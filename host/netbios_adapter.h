@@ -25,7 +25,14 @@ std::vector<NetAdapterImpl*>& netbios_all_adapters();
 // newest taking the place of one that has said least (see accept_calls).
 constexpr size_t kMaxUnproven     = 64;
 constexpr int64_t kHelloTimeoutMs = 10000; // the most a caller may take to prove the key
-constexpr int64_t kClaimTimeoutMs = 5000;  // the most the listed peers may take to answer a claim
+// A host connected to has this long to prove the key; one that does not is no
+// adapter of this game. Once proven, it has the longer time to answer.
+constexpr int64_t kProveTimeoutMs = 1000;
+constexpr int64_t kClaimTimeoutMs = 5000; // the most a proven peer may take to answer a claim
+constexpr int64_t kCallTimeoutMs  = 2000; // the most a proven host may take to answer a call
+// How often a name held without word from some listed host asks that host
+// again, while a LISTEN or CALL under the name waits (see netbios_claim.cpp).
+constexpr int64_t kRecheckMs = 1000;
 
 class NetAdapterImpl {
   public:
@@ -54,11 +61,6 @@ class NetAdapterImpl {
     static void pump_all(int wait_ms);
 
   private:
-    struct Name {
-        WireName name;
-        UBYTE number;
-        int lock_fd;
-    };
     struct Session {
         enum class End { kOpen, kHungUp, kDied };
         UBYTE lsn = 0;
@@ -76,20 +78,36 @@ class NetAdapterImpl {
     // with its own proof and reads the one-byte answer.
     struct Dial {
         enum class Step { kWaiting, kUnreachable, kNoAnswer, kNotOurs, kAnswered };
-        int fd         = -1;
-        bool connected = false;
-        bool proven    = false; // the other side proved the key; the request is sent
+        int fd            = -1;
+        bool connected    = false;
+        bool proven       = false; // the other side proved the key; the request is sent
+        int64_t deadline  = 0;     // to prove the key, then to answer
+        int64_t answer_ms = 0;     // the time to answer once the key is proven
         std::vector<UBYTE> out;
         WireReader reader{WireReader::Start::kReply};
         WireBinding binding;
         std::vector<UBYTE> request; // its body
         NetEndpoint to;
     };
-    // A listed peer asked whether a name may be ours.
+    // A listed peer asked whether a name may be ours. kUnsure: no word from
+    // an adapter of ours (no proof came), so nothing is known.
     struct Ask {
-        enum class Said { kWaiting, kFree, kTaken };
+        enum class Said { kWaiting, kFree, kTaken, kUnsure };
         Dial dial;
         Said said = Said::kWaiting;
+        NetEndpoint peer;
+    };
+    struct Name {
+        WireName name;
+        UBYTE number;
+        int lock_fd;
+        // Listed hosts that did not prove the key when the name was claimed
+        // (silent, closed, or not reached in time): one may be an adapter of
+        // ours that holds the name too. Asked again while the name is used.
+        std::vector<NetEndpoint> unsure;
+        std::vector<Ask> checks;
+        int64_t next_check = 0;
+        bool clash         = false; // one of them holds it: LISTEN and CALL end with 19h
     };
     struct Pending {
         ULONG ncb = 0;
@@ -114,6 +132,7 @@ class NetAdapterImpl {
         int64_t deadline = 0;
         uint64_t order   = 0;     // of acceptance: the oldest is let go first
         bool opened      = false; // said a good opening and has our reply
+        bool listed      = true;  // from a listed host (or no hosts are listed)
         WireReader reader{WireReader::Start::kOpening};
         WireBinding binding;
     };
@@ -128,7 +147,7 @@ class NetAdapterImpl {
     void receive(Pending& p);
     void complete(const Pending& p);
     bool step_pending();
-    void add_name(Pending& p, int lock_fd);
+    void add_name(Pending& p, int lock_fd, std::vector<NetEndpoint> unsure = {});
 
     void break_session(Session& s, const char* why);
     void hang_up(Session& s);
@@ -147,7 +166,8 @@ class NetAdapterImpl {
     void make_room();
     void read_incoming(Incoming& in);
     bool take_hello(Incoming& in, const WireHello& hello);
-    void note_once(const std::string& line);
+    // Says `line` on stderr, once for each `about` (an address, a file).
+    void note_once(const std::string& about, const std::string& line);
     void collect(std::vector<pollfd>& fds) const;
     void handle(const pollfd* fds, size_t count);
     void expire_incoming();
@@ -155,9 +175,13 @@ class NetAdapterImpl {
     // netbios_claim.cpp: names agreed with the listed peers.
     WireClaimant claimant() const;
     void start_claim(Pending& p, int lock_fd);
+    void open_ask(Ask& a, const NetEndpoint& peer, const WireName& name);
     void step_ask(Ask& a, short revents);
+    static void expire_ask(Ask& a);
     void settle_claim(Pending& p);
     UBYTE answer_claim(const WireHello& hello);
+    void recheck_names();
+    bool name_in_use(const Name& n) const;
 
     NetSettings settings_;
     NetRendezvous rendezvous_;
@@ -171,7 +195,7 @@ class NetAdapterImpl {
     int64_t call_failed_ms_ = 0; // steady ms of the last CALL that failed, 0 for none
     std::vector<Incoming> incoming_;
     uint64_t accepted_ = 0;
-    std::vector<std::string> noted_; // the lines said once
+    std::vector<std::string> noted_; // what the lines said once were about
 };
 
 namespace nb {

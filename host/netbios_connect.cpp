@@ -2,12 +2,13 @@
 // the one poll that drives every adapter of the process.
 //
 // A CALL asks the adapter that holds the name called (found in the meeting
-// place; with `peer` settings, each listed host in turn) and completes when
-// that adapter answers. A call coming in must prove the key and say a
-// well-formed request within 10 s, and is taken by a LISTEN for the name
-// called that names the caller (or "*"); otherwise it is answered with the
-// failure and closed. Either side proves the key to the other before it
-// hears anything more than a nonce (netbios_wire.h).
+// place; with `peer` settings, each listed host in turn, each with its own
+// time to prove the key and answer) and completes when that adapter answers.
+// A call coming in must prove the key and say a well-formed request within
+// 10 s, and is taken by a LISTEN for the name called that names the caller
+// (or "*"); otherwise it is answered with the failure and closed. Either side
+// proves the key to the other before it hears anything more than a nonce
+// (netbios_wire.h).
 #include "host/netbios_adapter.h"
 
 #include <arpa/inet.h>
@@ -51,8 +52,10 @@ void NetAdapterImpl::next_target(Pending& p) {
     std::memcpy(caller.data(), p.f.name, 16);
     while (p.next < p.targets.size())
         if (open_dial(p.dial, p.targets[p.next++], wire_call(called, caller)) ==
-            Dial::Step::kWaiting)
+            Dial::Step::kWaiting) {
+            p.dial.answer_ms = kCallTimeoutMs;
             return;
+        }
     finish(p, nb::kNoSuchName);
 }
 
@@ -108,10 +111,11 @@ NetAdapterImpl::Dial::Step NetAdapterImpl::open_dial(Dial& d, const NetEndpoint&
         close(fd);
         return Dial::Step::kUnreachable;
     }
-    d.fd      = fd;
-    d.out     = wire_opening(d.binding.caller_nonce);
-    d.request = std::move(request);
-    d.to      = to;
+    d.fd       = fd;
+    d.deadline = net_now_ms() + kProveTimeoutMs;
+    d.out      = wire_opening(d.binding.caller_nonce);
+    d.request  = std::move(request);
+    d.to       = to;
     // A connection made at once (loopback, mostly) takes the opening now, so
     // that it arrives with the connection and the other side counts it as
     // having spoken. (A send on one still being made could take the error of
@@ -183,31 +187,33 @@ NetAdapterImpl::Dial::Step NetAdapterImpl::step_dial(Dial& d, short revents,
     if (items.empty()) {
         if (ok) return Dial::Step::kWaiting;
         if (d.reader.other_version())
-            note_once(who + " speaks version " + std::to_string(d.reader.other_version()) +
-                      " of the network protocol, this program version " +
-                      std::to_string(kWireVersion) + ": not asked");
+            note_once("version " + d.to.address,
+                      who + " speaks version " + std::to_string(d.reader.other_version()) +
+                          " of the network protocol, this program version " +
+                          std::to_string(kWireVersion) + ": not asked");
         return end(Dial::Step::kNotOurs);
     }
     d.binding.answerer_nonce = items.front().nonce;
     if (!end_of(d.fd, false, d.binding.caller) || !end_of(d.fd, true, d.binding.answerer))
         return end(Dial::Step::kNoAnswer);
     if (!wire_proof_ok(rendezvous_.key(), 'A', d.binding, {}, items.front().proof)) {
-        note_once(who + " did not prove that it holds the key: not asked");
+        note_once("proof " + d.to.address, who + " did not prove that it holds the key: not asked");
         return end(Dial::Step::kNotOurs);
     }
     // Nothing may come before the other side has our request.
     if (!ok || items.size() > 1) return end(Dial::Step::kNoAnswer);
     items.clear();
     d.proven                     = true;
+    d.deadline                   = net_now_ms() + d.answer_ms;
     const std::vector<UBYTE> req = wire_request(rendezvous_.key(), d.binding, d.request);
     d.out.insert(d.out.end(), req.begin(), req.end());
     return net_flush(d.fd, d.out) ? Dial::Step::kWaiting : end(Dial::Step::kNoAnswer);
 }
 
-void NetAdapterImpl::note_once(const std::string& line) {
-    if (std::find(noted_.begin(), noted_.end(), line) != noted_.end()) return;
+void NetAdapterImpl::note_once(const std::string& about, const std::string& line) {
+    if (std::find(noted_.begin(), noted_.end(), about) != noted_.end()) return;
     if (noted_.size() >= 64) return; // a stranger's flood of them says no more
-    noted_.push_back(line);
+    noted_.push_back(about);
     std::fprintf(stderr, "kalvorent: network: %s\n", line.c_str());
 }
 
@@ -224,12 +230,13 @@ void NetAdapterImpl::accept_calls() {
         int fd        = accept4(listen_fd_, reinterpret_cast<sockaddr*>(&from), &len,
                                 SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) return;
-        bool known = !settings_.peers_given;
-        for (const NetEndpoint& peer : settings_.peers)
-            known = known || net_sockaddr(peer, 0).sin_addr.s_addr == from.sin_addr.s_addr;
+        // A host we do not list is not heard; but it must learn, from an
+        // adapter that proves the key, that it gets no name from us.
         Incoming in;
-        if (!known || !end_of(fd, true, in.binding.caller) ||
-            !end_of(fd, false, in.binding.answerer)) {
+        in.listed = !settings_.peers_given;
+        for (const NetEndpoint& peer : settings_.peers)
+            in.listed = in.listed || net_sockaddr(peer, 0).sin_addr.s_addr == from.sin_addr.s_addr;
+        if (!end_of(fd, true, in.binding.caller) || !end_of(fd, false, in.binding.answerer)) {
             close(fd);
             continue;
         }
@@ -270,13 +277,15 @@ void NetAdapterImpl::make_room() {
 }
 
 // The request of a call: a LISTEN takes it, or the caller hears why not. A
-// claim hears its answer; either way, that connection ends.
+// claim hears its answer; either way, that connection ends. A host we do not
+// list may have no name of ours, and its calls are not heard.
 bool NetAdapterImpl::take_hello(Incoming& in, const WireHello& hello) {
     if (hello.kind == kWireKindClaim) {
-        std::vector<UBYTE> answer{answer_claim(hello)};
+        std::vector<UBYTE> answer{in.listed ? answer_claim(hello) : kWireClaimTaken};
         net_flush(in.fd, answer);
         return false;
     }
+    if (!in.listed) return false;
     Pending* taker = nullptr;
     for (Pending& p : pending_) {
         if (!p.started || p.done || p.command != nb::kListen) continue;
@@ -310,7 +319,8 @@ bool NetAdapterImpl::take_hello(Incoming& in, const WireHello& hello) {
 
 // A connection in: its opening gets our nonce and proof; its request must
 // carry its proof, and nothing may follow it before the answer (the caller
-// waits for it).
+// waits for it): a byte more, come with it or waiting behind it, and the
+// request is refused unanswered.
 void NetAdapterImpl::read_incoming(Incoming& in) {
     UBYTE buffer[4096];
     const ssize_t n = recv(in.fd, buffer, sizeof buffer, 0);
@@ -323,9 +333,10 @@ void NetAdapterImpl::read_incoming(Incoming& in) {
     std::vector<WireReader::Item> items;
     if (n <= 0 || !in.reader.feed(buffer, static_cast<size_t>(n), items)) {
         if (in.reader.other_version())
-            note_once(who + " speaks version " + std::to_string(in.reader.other_version()) +
-                      " of the network protocol, this program version " +
-                      std::to_string(kWireVersion) + ": closed");
+            note_once("version " + text_of(in.binding.caller),
+                      who + " speaks version " + std::to_string(in.reader.other_version()) +
+                          " of the network protocol, this program version " +
+                          std::to_string(kWireVersion) + ": closed");
         return drop();
     }
     for (size_t k = 0; k < items.size(); ++k) {
@@ -339,9 +350,13 @@ void NetAdapterImpl::read_incoming(Incoming& in) {
             in.opened = true;
             continue;
         }
-        if (k + 1 != items.size()) return drop();
+        UBYTE more = 0;
+        if (k + 1 != items.size() || in.reader.buffered() != 0 ||
+            recv(in.fd, &more, 1, MSG_PEEK | MSG_DONTWAIT) > 0)
+            return drop();
         if (!wire_proof_ok(rendezvous_.key(), 'C', in.binding, item.data, item.proof)) {
-            note_once(who + " did not prove that it holds the key: closed");
+            note_once("proof " + text_of(in.binding.caller),
+                      who + " did not prove that it holds the key: closed");
             return drop();
         }
         if (!take_hello(in, item.hello) && in.fd >= 0) drop();
@@ -380,6 +395,9 @@ void NetAdapterImpl::collect(std::vector<pollfd>& fds) const {
         for (const Ask& a : p.asks)
             dial(a.dial);
     }
+    for (const Name& n : names_)
+        for (const Ask& a : n.checks)
+            dial(a.dial);
 }
 
 // `fds` are this adapter's entries, in the order collect() gave them.
@@ -411,6 +429,12 @@ void NetAdapterImpl::handle(const pollfd* fds, size_t count) {
             if (ev) step_ask(a, ev);
         }
     }
+    for (Name& n : names_)
+        for (Ask& a : n.checks) {
+            if (a.dial.fd < 0 || i >= count) continue;
+            const short ev = fds[i++].revents;
+            if (ev) step_ask(a, ev);
+        }
     if (fds[0].revents & POLLIN) accept_calls();
 }
 

@@ -96,6 +96,10 @@ bool check_private_dir(const std::string& dir, std::string& error) {
         error = "cannot use " + dir + ": " + errno_text();
         return false;
     }
+    if (S_ISLNK(st.st_mode)) {
+        error = dir + " is a link: the meeting directory must be a directory of its own";
+        return false;
+    }
     if (!S_ISDIR(st.st_mode) || st.st_uid != getuid() || (st.st_mode & 077) != 0) {
         error = dir + " must be a directory of this user with no rights for others (0700)";
         return false;
@@ -224,20 +228,37 @@ std::string NetRendezvous::path_of(const WireName& name) const {
     return file;
 }
 
-int NetRendezvous::claim(const WireName& name, const NetEndpoint& at) {
+int NetRendezvous::claim(const WireName& name, const NetEndpoint& at, std::string& why) {
     if (dir_.empty()) return -2;
+    const std::string path = path_of(name);
+    std::string shown(reinterpret_cast<const char*>(name.data()),
+                      strnlen(reinterpret_cast<const char*>(name.data()), 15));
+    while (!shown.empty() && shown.back() == ' ')
+        shown.pop_back();
     // The file stays when the name is let go: removing it could let two
     // claimants lock two different files of one name.
-    int fd = open_regular(path_of(name), O_RDWR | O_CREAT);
-    if (fd < 0) return -2;
+    int fd = open_regular(path, O_RDWR | O_CREAT);
+    if (fd < 0) {
+        const std::string error = errno_text();
+        struct stat st {};
+        const bool other = lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+        why              = "the name " + shown + " cannot be held here: " + path +
+              (other ? S_ISLNK(st.st_mode)    ? " is a link"
+                       : S_ISFIFO(st.st_mode) ? " is a FIFO"
+                                              : " is not a regular file"
+                     : ": " + error);
+        return -2;
+    }
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         int taken = errno == EWOULDBLOCK;
+        why       = "the name " + shown + " cannot be held here: " + path + ": " + errno_text();
         close(fd);
         return taken ? -1 : -2;
     }
     std::string where = at.address + " " + std::to_string(at.port) + "\n";
     if (ftruncate(fd, 0) != 0 ||
         pwrite(fd, where.data(), where.size(), 0) != static_cast<ssize_t>(where.size())) {
+        why = "the name " + shown + " cannot be held here: " + path + ": " + errno_text();
         close(fd);
         return -2;
     }

@@ -31,8 +31,8 @@ class NetRendezvous {
     bool is_open() const { return !dir_.empty(); }
     const WireKey& key() const { return key_; }
     // Claims `name` for `at`: the descriptor that holds it, or -1 when another
-    // process holds it, -2 on an error of the directory.
-    int claim(const WireName& name, const NetEndpoint& at);
+    // process holds it, -2 on an error of the directory (`why` says what).
+    int claim(const WireName& name, const NetEndpoint& at, std::string& why);
     // Lets go of a claimed name.
     static void release(int fd);
     // Where the holder of `name` listens; false when nobody holds it.

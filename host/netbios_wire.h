@@ -135,6 +135,8 @@ class WireReader {
     bool opened() const { return stage_ == kFrames || stage_ == kEnded; }
     // True after a hang-up: nothing more may follow.
     bool ended() const { return stage_ == kEnded; }
+    // Bytes taken in that make no whole item yet.
+    size_t buffered() const { return pending_.size(); }
 
   private:
     enum Stage { kOpening, kReply, kRequest, kAnswer, kFrames, kEnded, kBroken };

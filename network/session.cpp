@@ -70,6 +70,13 @@ void lose_peer(int slot) {
     left_slots |= UBYTE(1u << slot);
 }
 
+// The slot that issued this machine's CALLs in an earlier claim still holds
+// the number of its last session, which would pass for a peer.
+void forget_sessions() {
+    for (int s = 0; s < kNetMaxPlayers; ++s)
+        if (NCB* n = slot_block(s); n && !netbios_pending(slot_ncb(s))) n->f.lsn = 0;
+}
+
 // Lets go of every session and of this machine's name.
 void release_all() {
     for (int s = 0; s < kNetMaxPlayers; ++s) {
@@ -112,8 +119,11 @@ bool join_cut_short() {
     return false;
 }
 
-// Claims the first free slot name; -1 when none is free.
-int claim_slot() {
+// Claims the first free slot name; -1 when none is free. `blocked`: the
+// first slot whose name could not be held for a reason of this machine (its
+// adapter said why on stderr), -1 when every name it passed was taken.
+int claim_slot(int& blocked) {
+    blocked = -1;
     for (int n = 0; n < kNetMaxPlayers; ++n) {
         char name[16];
         net_slot_name(n, name);
@@ -123,12 +133,17 @@ int claim_slot() {
             result = netbios_add_name(slot_ncb(n), name);
         }
         if (result == 0) return n;
+        if (result != -int(nb::kNameTaken) && blocked < 0) blocked = n;
     }
     return -1;
 }
 
-// Calls every lower slot until each answers; false when the join was cut short.
-bool call_lower_slots() {
+// How the forming of the mesh ended. kClash: another machine, which could not
+// answer when this one claimed its slot, holds the slot too.
+enum class Mesh { kUp, kCutShort, kClash };
+
+// Calls every lower slot until each answers.
+Mesh call_lower_slots() {
     uint64_t retry_at[kNetMaxPlayers] = {};
     for (;;) {
         bool all = true;
@@ -137,25 +152,65 @@ bool call_lower_slots() {
             all = false;
             if (host_clock() < retry_at[j]) continue;
             if (net_call(j, 0) != nb::kOk) retry_at[j] = host_clock() + kCallRetry;
-            if (join_cut_short()) return false;
+            if (complete_byte(net_local_player) == nb::kNameConflict) return Mesh::kClash;
+            if (join_cut_short()) return Mesh::kCutShort;
         }
-        if (all) return true;
+        if (all) return Mesh::kUp;
         host_idle();
-        if (join_cut_short()) return false;
+        if (join_cut_short()) return Mesh::kCutShort;
     }
 }
 
-// Waits until every higher slot's machine has called; false when cut short.
-bool wait_for_higher_slots() {
+// Waits until every higher slot's machine has called.
+Mesh wait_for_higher_slots() {
     for (;;) {
         bool all = true;
         for (int j = net_local_player + 1; j < net_player_count; ++j) {
             if (net_get_state(j) == kSlotConnected) continue;
             all = false;
+            if (complete_byte(j) == nb::kNameConflict) return Mesh::kClash;
             if (!netbios_pending(slot_ncb(j))) net_listen(j); // a call that failed halfway
         }
-        if (all) return true;
+        if (all) return Mesh::kUp;
         host_idle();
+        if (join_cut_short()) return Mesh::kCutShort;
+    }
+}
+
+// Claims a slot and forms the mesh under it; false when the game was
+// refused. A slot that clashes is given up, and the join claims again: the
+// machine that held it first keeps it.
+bool claim_and_connect() {
+    for (;;) {
+        int blocked      = -1;
+        net_local_player = static_cast<SWORD>(claim_slot(blocked));
+        if (net_local_player < 0 || net_local_player >= net_player_count) {
+            static char reason[80];
+            if (blocked >= 0 && blocked < net_player_count)
+                std::snprintf(reason, sizeof reason,
+                              "player slot %d cannot be claimed on this machine", blocked);
+            refuse(blocked >= 0 && blocked < net_player_count ? reason
+                   : net_local_player < 0                     ? "no player slot is free"
+                                                              : "all players are here already");
+            return false;
+        }
+        NCB* own = slot_block(net_local_player);
+        for (int s = 0; s < kNetMaxPlayers; ++s) {
+            if (s == net_local_player) continue;
+            std::memcpy(slot_block(s)->f.name, own->f.name, 16);
+            slot_block(s)->f.num = own->f.num;
+        }
+        for (int j = net_local_player + 1; j < net_player_count; ++j)
+            net_listen(j);
+        Mesh mesh = call_lower_slots();
+        if (mesh == Mesh::kUp) mesh = wait_for_higher_slots();
+        if (mesh == Mesh::kUp) return true;
+        if (mesh == Mesh::kCutShort) return false;
+        std::fprintf(stderr, "network: another machine holds player slot %d too: claiming again\n",
+                     net_local_player);
+        release_all();
+        forget_sessions();
+        net_local_player = -1;
         if (join_cut_short()) return false;
     }
 }
@@ -286,26 +341,12 @@ void net_join() {
     left_slots  = 0;
     std::memset(command_records, 0, sizeof command_records);
     std::memset(net_slot_states, 0, sizeof net_slot_states);
-    // The slot that issued this machine's CALLs in an earlier game still
-    // holds the number of its last session, which would pass for a peer.
-    for (int s = 0; s < kNetMaxPlayers; ++s)
-        if (NCB* n = slot_block(s); n && !netbios_pending(slot_ncb(s))) n->f.lsn = 0;
+    forget_sessions();
     net_local_player = -1;
     exchange_frames  = 0;
     join_deadline    = host_clock() + kJoinLimit;
     if (!net_available) return refuse("no network");
-    net_local_player = static_cast<SWORD>(claim_slot());
-    if (net_local_player < 0) return refuse("no player slot is free");
-    if (net_local_player >= net_player_count) return refuse("all players are here already");
-    NCB* own = slot_block(net_local_player);
-    for (int s = 0; s < kNetMaxPlayers; ++s) {
-        if (s == net_local_player) continue;
-        std::memcpy(slot_block(s)->f.name, own->f.name, 16);
-        slot_block(s)->f.num = own->f.num;
-    }
-    for (int j = net_local_player + 1; j < net_player_count; ++j)
-        net_listen(j);
-    if (!call_lower_slots() || !wait_for_higher_slots()) return;
+    if (!claim_and_connect()) return;
     net_update_states();
     command_records[net_local_player].command_code = CMD_START_MISSION;
     net_joining                                    = 0;

@@ -5,9 +5,11 @@
 //
 // The mesh forms without races: a machine listens only for the slots above
 // its own (and below the player count) and calls each slot below its own,
-// retrying every half second. The join and the player exchange end within 60
-// s, or at Esc, or the game is refused (net_refusal says why): then every
-// session and the name are let go, and no frame is run. A peer that leaves
+// retrying every half second. A slot found held by another machine too (one
+// that could not answer when this one claimed it) is given up, and the join
+// claims again. The join and the player exchange end within 60 s, or at Esc,
+// or the game is refused (net_refusal says why): then every session and the
+// name are let go, and no frame is run. A peer that leaves
 // the mission, or whose session breaks, is not taken back into it: its calls
 // are refused until the next join.
 #pragma once

@@ -472,13 +472,15 @@ TEST_F(NetBios, TheMeetingDirectoryLiesOnAPathNoOtherUserCanChange) {
     struct Case {
         const char* dir;
         bool ok;
+        const char* says = "";
     } cases[] = {
-        {"open/meet", false},      // a 0700 directory inside a world-writable parent
-        {"group/meet", false},     // or a group-writable one
-        {"open/link/meet", false}, // a link that another user may change
-        {"plain/meetlink", false}, // the directory itself a link
-        {"sticky/meet", true},     // sticky like /tmp: nobody else moves our entries
-        {"plain/meet/", true},     {"link/meet", true}, // our own link, in our own directory
+        {"open/meet", false, "open to other users"},  // a 0700 directory in a world-writable one
+        {"group/meet", false, "open to other users"}, // or a group-writable one
+        {"open/link/meet", false, "open to other users"}, // a link that another user may change
+        {"plain/meetlink", false, "meetlink is a link"},  // the directory itself a link
+        {"sticky/meet", true}, // sticky like /tmp: nobody else moves our entries
+        {"plain/meet/", true},
+        {"link/meet", true}, // our own link, in our own directory
     };
     for (const Case& c : cases) {
         NetSettings settings;
@@ -487,6 +489,7 @@ TEST_F(NetBios, TheMeetingDirectoryLiesOnAPathNoOtherUserCanChange) {
         std::string error;
         EXPECT_EQ(a.start(settings, error), c.ok) << c.dir << ": " << error;
         EXPECT_EQ(error.empty(), c.ok) << c.dir;
+        EXPECT_NE(error.find(c.says), std::string::npos) << c.dir << ": " << error;
     }
     EXPECT_FALSE(fs::exists(root / "open/meet")) << "nothing made in a place open to others";
     EXPECT_FALSE(fs::exists(root / "group/meet"));

@@ -466,21 +466,31 @@ TEST_F(NameClaims, AProgramRestingOnAScreenStillAnswersClaims) {
         close(fd);
 }
 
-// The holder on 127.0.0.3 stopped: it is there and may go on, so the name
-// stays its own (16h once the claim's 5 s are up). Killed: the name is free.
-TEST_F(NameClaims, ANameComesFreeWhenItsHolderDiesNotWhileItIsStopped) {
+// The holder on 127.0.0.3 stopped cannot say that it holds the name, and a
+// silent host is no adapter of ours: the claim is granted once its second is
+// up. But the name is asked about again while a LISTEN waits under it, and
+// once the holder goes on it says so: the LISTEN, and a CALL, end with 19h
+// (name conflict). Deleted and claimed again, the name is the holder's;
+// killed, the holder lets go of it.
+TEST_F(NameClaims, AStoppedHoldersNameClashesWhenItGoesOnAndComesFreeWhenItDies) {
     HostChild holder = start_host(settings(1, {0}));
     ASSERT_EQ(result_of(holder), 'r');
     order(holder, 'a', 7);
     ASSERT_EQ(result_of(holder), nb::kOk);
     auto a    = adapter(0, {1});
-    TestNcb n = test_ncb();
+    TestNcb n = test_ncb(), listen = test_ncb(), call = test_ncb();
     EXPECT_EQ(test_issue(*a, n, nb::kAddName, round_name(7)), nb::kNameTaken);
     ASSERT_EQ(kill(holder.pid, SIGSTOP), 0);
-    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(test_issue(*a, n, nb::kAddName, round_name(7)), nb::kOk);
+    EXPECT_EQ(test_issue(*a, listen, nb::kListen | nb::kNoWait, round_name(7), "*"), nb::kPending);
+    for (int i = 0; i < 50; ++i)
+        a->pump(50); // asked again while the holder is stopped: nothing known
+    EXPECT_EQ(listen.f().cmd_cplt, nb::kPending);
+    ASSERT_EQ(kill(holder.pid, SIGCONT), 0);
+    EXPECT_EQ(test_wait(*a, listen), nb::kNameConflict);
+    EXPECT_EQ(test_issue(*a, call, nb::kCall, round_name(7), "OTHER"), nb::kNameConflict);
+    EXPECT_EQ(test_issue(*a, n, nb::kDeleteName, round_name(7)), nb::kOk);
     EXPECT_EQ(test_issue(*a, n, nb::kAddName, round_name(7)), nb::kNameTaken);
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(4900))
-        << "the stopped holder was waited for";
     ASSERT_EQ(kill(holder.pid, SIGKILL), 0);
     EXPECT_EQ(reap_host(holder), 128 + SIGKILL);
     EXPECT_EQ(test_issue(*a, n, nb::kAddName, round_name(7)), nb::kOk);

@@ -94,11 +94,11 @@ inline WireClaimant wire_end(int fd, bool peer) {
 }
 
 // The caller's side: the opening, the reply (whose proof is checked only
-// when `check` is set), the request with a proof under `key`. The answer
-// byte, or -1 when there was none (the other side closed first, or its
-// proof failed).
+// when `check` is set), the request with a proof under `key` (and `stray`
+// bytes more with it). The answer byte, or -1 when there was none (the other
+// side closed first, or its proof failed).
 inline int wire_call_as(int fd, const WireKey& key, const std::vector<UBYTE>& body,
-                        bool check = true) {
+                        bool check = true, size_t stray = 0) {
     WireBinding b;
     b.caller_nonce.fill(0x5C);
     b.caller   = wire_end(fd, false);
@@ -110,7 +110,9 @@ inline int wire_call_as(int fd, const WireKey& key, const std::vector<UBYTE>& bo
     WireProof proof;
     std::memcpy(proof.data(), reply.data() + 5 + kWireNonceSize, kWireProofSize);
     if (check && !wire_proof_ok(key, 'A', b, {}, proof)) return -1;
-    if (!wire_send(fd, wire_request(key, b, body)) || !wire_read(fd, answer, 1)) return -1;
+    std::vector<UBYTE> request = wire_request(key, b, body);
+    request.resize(request.size() + stray, 0);
+    if (!wire_send(fd, request) || !wire_read(fd, answer, 1)) return -1;
     return answer[0];
 }
 
