@@ -70,20 +70,27 @@ const char* take(int slot, int result, const CommandRecord& r) {
     return "dropped: its session ended";
 }
 
-// `slot`'s next message, when one has come; nothing is waited for.
+// `slot`'s next message, when one has come; nothing is waited for. The
+// slot's control block is left completed as its last phase left it, so that
+// the slot's state (which the next frame reads from it) stays what that
+// phase made it: whatever was taken here is judged in the slot's own phase.
 void look_ahead(int slot) {
+    NCB* n = net_slot_block(slot);
+    if (!n) return;
+    const UBYTE last = n->f.cmd_cplt;
     for (int empties = 0; empties < kEmptyReceives; ++empties) {
-        if (netbios_receive(net_slot_ncb(slot), nullptr, 1, 0) != 0) return;
+        n->f.rto = 0; // a RECEIVE that is cancelled at once
+        if (netbios_receive(net_slot_ncb(slot), nullptr, 1, 0) != 0) break;
         netbios_cancel(net_slot_ncb(slot));
-        const NCB* n = net_slot_block(slot);
-        if (!n || n->f.cmd_cplt == nb::kCancelled) return; // nothing yet
+        if (n->f.cmd_cplt == nb::kCancelled || n->f.cmd_cplt == nb::kPending) break; // nothing yet
         CommandRecord r{};
         const int result = netbios_take_received(net_slot_ncb(slot), &r, kNetCommandBytes);
         if (result == 0) continue; // an empty message, passed over as in a phase
         ahead[slot] = {true, result, r};
         if (result == kNetCommandBytes) note_announced(slot, r);
-        return;
+        break;
     }
+    if (n->f.cmd_cplt != nb::kPending) n->f.cmd_cplt = last;
 }
 
 void look_at_the_others(int waiting_for) {

@@ -390,6 +390,25 @@ TEST_F(NetSession, APeerSendingWrongRecordsIsDroppedAndTheOthersAgree) {
     }
 }
 
+// Peers that wait for a slow one look at the others' records meanwhile: each
+// frame one machine of four takes longer than a receive's slice of the wait,
+// and every machine stays connected to every other, with every record in
+// its own frame (play checks each).
+TEST_F(NetSession, MachinesWaitingForASlowPeerStayTogether) {
+    constexpr int kCount = 4, kFrames = 8;
+    for (int m = 0; m < kCount; ++m)
+        start([] {
+            bool together  = true;
+            const int code = play(kCount, kFrames, [&](int f) {
+                if (f % kCount == net_local_player) usleep(1100 * 1000);
+                for (int s = 0; s < kCount; ++s)
+                    together = together && (s == net_local_player || net_is_connected(s));
+            });
+            return code != kPlayed ? code : together ? kPlayed : 31;
+        });
+    EXPECT_EQ(results(), std::vector<int>(kCount, kPlayed));
+}
+
 // Slot 2 of three: plays `frames` frames as the honest machines do, then
 // closes its session with slot 0 and sends nothing more; it only reads what
 // slot 1 sends until slot 1 lets it go (or a minute has passed).
