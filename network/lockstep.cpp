@@ -82,7 +82,9 @@ void look_ahead(int slot) {
         n->f.rto = 0; // a RECEIVE that is cancelled at once
         if (netbios_receive(net_slot_ncb(slot), nullptr, 1, 0) != 0) break;
         netbios_cancel(net_slot_ncb(slot));
-        if (n->f.cmd_cplt == nb::kCancelled || n->f.cmd_cplt == nb::kPending) break; // nothing yet
+        const UBYTE done = n->f.cmd_cplt;
+        if (done == nb::kCancelled || done == nb::kTimedOut || done == nb::kPending)
+            break; // nothing yet
         CommandRecord r{};
         const int result = netbios_take_received(net_slot_ncb(slot), &r, kNetCommandBytes);
         if (result == 0) continue; // an empty message, passed over as in a phase
