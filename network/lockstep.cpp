@@ -30,9 +30,9 @@ constexpr int kSlicesPerSecond = 2;
 constexpr int kSilenceSlices   = 30 * kSlicesPerSecond; // nothing at all in the phase
 constexpr int kAnnouncedSlices = 5 * kSlicesPerSecond;  // nothing, and another machine put it out
 constexpr int kEmptyReceives   = 16; // empty messages taken in one phase before giving up
-// A command record's reserved byte that carries the slots its sender has put
-// out (bit n: slot n); the four before it are the ones a leave clears. Older
-// machines send 0 there and read nothing from it.
+// The command record's fifth byte, one of its reserved ones, carries the
+// slots its sender has put out (bit n: slot n). Older machines send 0 there
+// and read nothing from it.
 constexpr size_t kOutByte = 4;
 
 UBYTE out_slots       = 0; // left or dropped in this game
