@@ -2,8 +2,9 @@
 // join, the player exchange, the lockstep exchange and the command
 // interpreter of a forged network mission (92). A fake NetBIOS behind
 // interrupt 5Ch answers every command at once; its receives hand out the
-// input's messages in turn (two length bytes, then the bytes), and when they
-// run out the peer has died. The input's first bytes choose the player count
+// input's messages in turn (two length bytes, then the bytes; length FFFFh:
+// nothing came within the receive's time-out), and when they run out the
+// peer has died. The input's first bytes choose the player count
 // and which slot names other machines hold. Nothing may crash; a player
 // record taken must pass the checks, and every command record is cleared by
 // the interpreter.
@@ -33,6 +34,7 @@ namespace {
 constexpr int kMission       = 92;
 constexpr int kMostFrames    = 64;
 constexpr size_t kLongestMsg = 4096; // longer than a chunk: the receive comes incomplete
+constexpr size_t kNothingYet = 0xFFFF;
 
 struct Feed {
     const uint8_t* data = nullptr;
@@ -47,7 +49,12 @@ NcbFields& fields_at(const RealModeRegs& regs) {
 
 UBYTE fake_receive(NcbFields& f) {
     if (feed.size < 2) return nb::kAborted; // the peer died
-    size_t length     = feed.data[0] | size_t(feed.data[1]) << 8;
+    size_t length = feed.data[0] | size_t(feed.data[1]) << 8;
+    if (length == kNothingYet) {
+        feed.data += 2;
+        feed.size -= 2;
+        return nb::kTimedOut;
+    }
     length            = std::min(length % (kLongestMsg + 1), feed.size - 2);
     const size_t room = f.length;
     std::memcpy(lin_to_ptr(ULONG(f.buffer_segment) * 16), feed.data + 2, std::min(length, room));
@@ -194,5 +201,26 @@ std::vector<std::vector<uint8_t>> kalv_fuzz_seeds() {
     message(bad, &peer, sizeof peer);
     const uint8_t short_record[7] = {0, 0, 0, 0, 0, 0, CMD_WALK};
     message(bad, short_record, sizeof short_record);
-    return {two, bad};
+
+    // Three machines, this one slot 2: slot 0 falls silent, and while this
+    // one waits for it, slot 1's next record comes, saying it has dropped
+    // slot 0; after some more silence slot 0 is dropped here too, and slot 1
+    // plays on.
+    std::vector<uint8_t> silent = {1, 0x03};
+    for (int slot = 0; slot < 2; ++slot) {
+        peer.first_person = UBYTE(8 * slot);
+        message(silent, &peer, sizeof peer);
+    }
+    const uint8_t nothing[2] = {uint8_t(kNothingYet), uint8_t(kNothingYet >> 8)};
+    silent.insert(silent.end(), nothing, nothing + 2); // slot 0's phase: a slice goes by
+    CommandRecord dropped_0{};
+    dropped_0.reserved[4]  = 0x01;
+    dropped_0.command_code = CMD_WALK;
+    dropped_0.param1 = 0x3000, dropped_0.param2 = 0x1800, dropped_0.param3 = 128;
+    message(silent, &dropped_0, sizeof dropped_0); // slot 1's, taken ahead
+    for (int slice = 1; slice < 10; ++slice)
+        silent.insert(silent.end(), nothing, nothing + 2);
+    command(silent, CMD_SQUAD_WALK, 0x2800, 0x3000, 128);
+    command(silent, CMD_LEAVE_MISSION, 0, 0, 0);
+    return {two, bad, silent};
 }

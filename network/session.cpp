@@ -1,4 +1,5 @@
-// Network sessions and the lockstep exchange (see session.h). The per-slot
+// Network sessions: the join, the player exchange and leaving (see
+// session.h; the lockstep frame exchange is lockstep.cpp). The per-slot
 // routines return the command-complete byte of the slot's control block.
 #include "network/session.h"
 
@@ -9,6 +10,7 @@
 #include "mission/command.h"
 #include "mission/state.h"
 #include "network/netbios.h"
+#include "network/session_detail.h"
 
 #include <cstdio>
 #include <cstring>
@@ -29,52 +31,18 @@ constexpr uint64_t kPollInterval = kPitHz / 2; // net_wait's polls
 constexpr UBYTE kReceiveTimeout  = 60;         // 30 s in NetBIOS units of 500 ms
 constexpr int kEmptyReceives     = 16;         // empty messages taken before giving up
 
-// Slots that left this mission or lost their session in it: a running
-// lockstep cannot take a machine back (the frames it missed are gone), so no
-// LISTEN is posted for them again and their calls are refused until the next
-// join.
-UBYTE left_slots = 0;
 // Why the player exchange dropped a peer, for the refusal it leads to.
 const char* peer_fault = nullptr;
 
 void* state_block        = nullptr;
 ULONG state_block_length = 0;
 uint64_t join_deadline   = 0;
-ULONG exchange_frames    = 0;
-
-FarPtr slot_ncb(int slot) {
-    return net_slot_ncbs[slot];
-}
-NCB* slot_block(int slot) {
-    return ncb_of(net_slot_ncbs[slot]);
-}
-UBYTE complete_byte(int slot) {
-    NCB* n = slot_block(slot);
-    return n ? n->f.cmd_cplt : nb::kPending;
-}
-
-// A peer that left, sent what it must not, or nothing in time: out of the
-// exchange for the rest of the mission.
-void drop_peer(int slot) {
-    net_cancel(slot);
-    if (slot_block(slot) && slot_block(slot)->f.lsn != 0) netbios_hang_up(slot_ncb(slot));
-    if (NCB* n = slot_block(slot)) n->f.lsn = 0;
-    net_slot_states[slot] = kSlotNothing;
-    left_slots |= UBYTE(1u << slot);
-}
-
-// A failed SEND or RECEIVE: the session is gone, and so is the peer.
-void lose_peer(int slot) {
-    if (NCB* n = slot_block(slot)) n->f.lsn = 0;
-    net_slot_states[slot] = kSlotNothing;
-    left_slots |= UBYTE(1u << slot);
-}
 
 // The slot that issued this machine's CALLs in an earlier claim still holds
 // the number of its last session, which would pass for a peer.
 void forget_sessions() {
     for (int s = 0; s < kNetMaxPlayers; ++s)
-        if (NCB* n = slot_block(s); n && !netbios_pending(slot_ncb(s))) n->f.lsn = 0;
+        if (NCB* n = net_slot_block(s); n && !netbios_pending(net_slot_ncb(s))) n->f.lsn = 0;
 }
 
 // Lets go of every session and of this machine's name.
@@ -82,8 +50,8 @@ void release_all() {
     for (int s = 0; s < kNetMaxPlayers; ++s) {
         if (s == net_local_player) continue;
         net_cancel(s);
-        NCB* n = slot_block(s);
-        if (n && n->f.lsn != 0 && n->f.cmd_cplt == nb::kOk) netbios_hang_up(slot_ncb(s));
+        NCB* n = net_slot_block(s);
+        if (n && n->f.lsn != 0 && n->f.cmd_cplt == nb::kOk) netbios_hang_up(net_slot_ncb(s));
         if (n) n->f.lsn = 0;
         net_slot_states[s] = kSlotNothing;
     }
@@ -91,7 +59,7 @@ void release_all() {
         char name[16];
         net_slot_name(net_local_player, name);
         net_cancel(net_local_player);
-        netbios_delete_name(slot_ncb(net_local_player), name);
+        netbios_delete_name(net_slot_ncb(net_local_player), name);
         net_slot_states[net_local_player] = kSlotNothing;
     }
 }
@@ -127,10 +95,10 @@ int claim_slot(int& blocked) {
     for (int n = 0; n < kNetMaxPlayers; ++n) {
         char name[16];
         net_slot_name(n, name);
-        int result = netbios_add_name(slot_ncb(n), name);
+        int result = netbios_add_name(net_slot_ncb(n), name);
         if (result == -int(nb::kDuplicateLocal)) { // left in our own table: take it again
-            netbios_delete_name(slot_ncb(n), name);
-            result = netbios_add_name(slot_ncb(n), name);
+            netbios_delete_name(net_slot_ncb(n), name);
+            result = netbios_add_name(net_slot_ncb(n), name);
         }
         if (result == 0) return n;
         if (result != -int(nb::kNameTaken) && blocked < 0) blocked = n;
@@ -152,7 +120,7 @@ Mesh call_lower_slots() {
             all = false;
             if (host_clock() < retry_at[j]) continue;
             if (net_call(j, 0) != nb::kOk) retry_at[j] = host_clock() + kCallRetry;
-            if (complete_byte(net_local_player) == nb::kNameConflict) return Mesh::kClash;
+            if (net_complete_byte(net_local_player) == nb::kNameConflict) return Mesh::kClash;
             if (join_cut_short()) return Mesh::kCutShort;
         }
         if (all) return Mesh::kUp;
@@ -168,8 +136,8 @@ Mesh wait_for_higher_slots() {
         for (int j = net_local_player + 1; j < net_player_count; ++j) {
             if (net_get_state(j) == kSlotConnected) continue;
             all = false;
-            if (complete_byte(j) == nb::kNameConflict) return Mesh::kClash;
-            if (!netbios_pending(slot_ncb(j))) net_listen(j); // a call that failed halfway
+            if (net_complete_byte(j) == nb::kNameConflict) return Mesh::kClash;
+            if (!netbios_pending(net_slot_ncb(j))) net_listen(j); // a call that failed halfway
         }
         if (all) return Mesh::kUp;
         host_idle();
@@ -194,11 +162,11 @@ bool claim_and_connect() {
                                                               : "all players are here already");
             return false;
         }
-        NCB* own = slot_block(net_local_player);
+        NCB* own = net_slot_block(net_local_player);
         for (int s = 0; s < kNetMaxPlayers; ++s) {
             if (s == net_local_player) continue;
-            std::memcpy(slot_block(s)->f.name, own->f.name, 16);
-            slot_block(s)->f.num = own->f.num;
+            std::memcpy(net_slot_block(s)->f.name, own->f.name, 16);
+            net_slot_block(s)->f.num = own->f.num;
         }
         for (int j = net_local_player + 1; j < net_player_count; ++j)
             net_listen(j);
@@ -218,10 +186,10 @@ bool claim_and_connect() {
 // One peer message of exactly `size` bytes; empty ones are taken again.
 int receive_exactly(int slot, void* into, UWORD size) {
     for (int tries = 0; tries < kEmptyReceives; ++tries) {
-        NCB* n = slot_block(slot);
+        NCB* n = net_slot_block(slot);
         if (!n) return -1;
         n->f.rto   = kReceiveTimeout;
-        int result = netbios_receive(slot_ncb(slot), into, 0, size);
+        int result = netbios_receive(net_slot_ncb(slot), into, 0, size);
         if (result != 0) return result;
     }
     return -1;
@@ -277,7 +245,7 @@ SWORD net_get_local_player() {
 
 UBYTE net_get_state(int slot) {
     if (slot == net_local_player) return kSlotThisMachine;
-    NCB* n = slot_block(slot);
+    NCB* n = net_slot_block(slot);
     return n && n->f.lsn != 0 && n->f.cmd_cplt == nb::kOk ? kSlotConnected : kSlotNothing;
 }
 
@@ -287,50 +255,51 @@ void net_update_states() {
 }
 
 UBYTE net_listen(int slot) {
-    if (!netbios_pending(slot_ncb(slot)) && (left_slots >> slot & 1) == 0) {
+    if (!netbios_pending(net_slot_ncb(slot)) && !net_is_out(slot)) {
         char name[16];
         net_slot_name(slot, name);
-        netbios_listen(slot_ncb(slot), name, 1, kReceiveTimeout, 0);
+        netbios_listen(net_slot_ncb(slot), name, 1, kReceiveTimeout, 0);
     }
-    return complete_byte(slot);
+    return net_complete_byte(slot);
 }
 
 UBYTE net_wait(int slot, int count) {
     if (count == 0) {
-        while (netbios_pending(slot_ncb(slot)))
+        while (netbios_pending(net_slot_ncb(slot)))
             host_idle();
-        return complete_byte(slot);
+        return net_complete_byte(slot);
     }
-    for (int i = 0; i < count && netbios_pending(slot_ncb(slot)); ++i) {
+    for (int i = 0; i < count && netbios_pending(net_slot_ncb(slot)); ++i) {
         const uint64_t until = host_clock() + kPollInterval;
-        while (netbios_pending(slot_ncb(slot)) && host_clock() < until)
+        while (netbios_pending(net_slot_ncb(slot)) && host_clock() < until)
             host_idle();
     }
     net_cancel(slot);
-    return complete_byte(slot);
+    return net_complete_byte(slot);
 }
 
 UBYTE net_cancel(int slot) {
-    if (netbios_pending(slot_ncb(slot))) netbios_cancel(slot_ncb(slot));
-    return complete_byte(slot);
+    if (netbios_pending(net_slot_ncb(slot))) netbios_cancel(net_slot_ncb(slot));
+    return net_complete_byte(slot);
 }
 
 UBYTE net_call(int slot, int count) {
     char name[16];
     net_slot_name(slot, name);
     const int own = net_local_player;
-    if (netbios_call(slot_ncb(own), name, 1, kReceiveTimeout, 0) != 0) return complete_byte(own);
+    if (netbios_call(net_slot_ncb(own), name, 1, kReceiveTimeout, 0) != 0)
+        return net_complete_byte(own);
     const UBYTE result = net_wait(own, count);
     if (result == nb::kOk) {
         net_cancel(slot);
-        NCB* from = slot_block(own);
-        NCB* to   = slot_block(slot);
+        NCB* from = net_slot_block(own);
+        NCB* to   = net_slot_block(slot);
         std::memcpy(to->f.callname, from->f.callname, 16);
         to->f.lsn      = from->f.lsn;
         to->f.rto      = kReceiveTimeout;
         to->f.cmd_cplt = from->f.cmd_cplt;
     }
-    return complete_byte(slot);
+    return net_complete_byte(slot);
 }
 
 void net_join() {
@@ -338,12 +307,11 @@ void net_join() {
     net_joined  = 1;
     net_joining = 1;
     net_refusal = nullptr;
-    left_slots  = 0;
+    net_lockstep_start();
     std::memset(command_records, 0, sizeof command_records);
     std::memset(net_slot_states, 0, sizeof net_slot_states);
     forget_sessions();
     net_local_player = -1;
-    exchange_frames  = 0;
     join_deadline    = host_clock() + kJoinLimit;
     if (!net_available) return refuse("no network");
     if (!claim_and_connect()) return;
@@ -354,9 +322,9 @@ void net_join() {
 
 UBYTE net_send_player(int slot) {
     const int result =
-        netbios_send_chunks(slot_ncb(slot), &players[net_local_player], kPlayerRecordBytes);
-    if (result != 0) lose_peer(slot);
-    return complete_byte(slot);
+        netbios_send_chunks(net_slot_ncb(slot), &players[net_local_player], kPlayerRecordBytes);
+    if (result != 0) net_put_out(slot, "dropped: its session ended", false);
+    return net_complete_byte(slot);
 }
 
 UBYTE net_receive_player(int slot) {
@@ -367,11 +335,14 @@ UBYTE net_receive_player(int slot) {
     } else {
         // A message of another length, or one that fails the checks, is an
         // answer all the same: the player hears which it was.
-        if (result > 0 || result == -int(nb::kIncomplete))
-            peer_fault = "a player's machine sent a bad player record";
-        drop_peer(slot);
+        const bool answered = result > 0 || result == -int(nb::kIncomplete);
+        if (answered) peer_fault = "a player's machine sent a bad player record";
+        net_put_out(slot,
+                    answered ? "dropped: it sent a bad player record"
+                             : "dropped: it sent no player record",
+                    true);
     }
-    return complete_byte(slot);
+    return net_complete_byte(slot);
 }
 
 void net_exchange_players(SWORD, SWORD) {
@@ -391,21 +362,6 @@ void net_exchange_players(SWORD, SWORD) {
             return refuse(peer_fault ? peer_fault : "a player's machine did not answer");
 }
 
-UBYTE net_send_command(int slot) {
-    if (netbios_send(slot_ncb(slot), &command_records[net_local_player], kNetCommandBytes) != 0)
-        lose_peer(slot);
-    return complete_byte(slot);
-}
-
-UBYTE net_receive_command(int slot) {
-    CommandRecord record;
-    if (receive_exactly(slot, &record, kNetCommandBytes) == kNetCommandBytes)
-        command_records[slot] = record;
-    else
-        drop_peer(slot);
-    return complete_byte(slot);
-}
-
 UWORD net_state_checksum() {
     const UBYTE* bytes = static_cast<const UBYTE*>(state_block);
     UWORD a = 0, b = 0;
@@ -414,22 +370,6 @@ UWORD net_state_checksum() {
         b = static_cast<UWORD>(b + a);
     }
     return static_cast<UWORD>(a ^ (b << 3) ^ (b >> 13));
-}
-
-void net_exchange_commands() {
-    if (!net_available || !net_joined || net_local_player < 0) return;
-    net_update_states();
-    CommandRecord& own = command_records[net_local_player];
-    own.sync_word      = exchange_frames == 0 ? 0 : net_state_checksum();
-    ++exchange_frames;
-    for (int i = 0; i < net_player_count; ++i) {
-        if (i == net_local_player) {
-            for (int j = 0; j < kNetMaxPlayers; ++j)
-                if (net_slot_states[j] == kSlotConnected) net_send_command(j);
-        } else if (net_slot_states[i] == kSlotConnected) {
-            net_receive_command(i);
-        }
-    }
 }
 
 void net_restore_campaign() {
@@ -452,6 +392,6 @@ int net_leave(int slot) {
         net_local_player = -1;
         return 0;
     }
-    drop_peer(slot);
+    net_put_out(slot, "left the game", true);
     return 0;
 }

@@ -9,8 +9,10 @@
 // that could not answer when this one claimed it) is given up, and the join
 // claims again. The join and the player exchange end within 60 s, or at Esc,
 // or the game is refused (net_refusal says why): then every session and the
-// name are let go, and no frame is run. A peer that leaves
-// the mission, or whose session breaks, is not taken back into it: its calls
+// name are let go, and no frame is run. A peer that leaves the mission, whose
+// session breaks, that sends what is no command record or nothing in its
+// phase for too long, is dropped by every machine at the same frame
+// (lockstep.cpp), each saying so on stderr, and is not taken back: its calls
 // are refused until the next join.
 #pragma once
 

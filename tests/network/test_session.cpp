@@ -226,18 +226,21 @@ TEST_F(NetSession, TheNextGameOfTheSameProgramsCountsOnlyItsOwnPlayers) {
     EXPECT_EQ(results(), (std::vector<int>(3, kPlayed)));
 }
 
+// Names claimed so far in the test's directory (a slot's file is made as it
+// is claimed).
+int slots_claimed() {
+    int n = 0;
+    for (const auto& e : std::filesystem::directory_iterator(g_dir))
+        n += e.path().filename().string().rfind("name-", 0) == 0;
+    return n;
+}
+
 TEST_F(NetSession, ASurplusMachineIsRefusedAtOnceAndTheOthersPlay) {
     // The two play long enough that both names are still held when the third comes.
     // The third comes once both have claimed their slots (a slot's file is
     // made as it is claimed), however slowly a busy machine starts them.
     for (int m = 0; m < 2; ++m)
         start([] { return play(2, 3000); });
-    auto slots_claimed = [] {
-        int n = 0;
-        for (const auto& e : std::filesystem::directory_iterator(g_dir))
-            n += e.path().filename().string().rfind("name-", 0) == 0;
-        return n;
-    };
     while (slots_claimed() < 2)
         usleep(10000);
     start([] { return play(2, 50); });
@@ -385,6 +388,88 @@ TEST_F(NetSession, APeerSendingWrongRecordsIsDroppedAndTheOthersAgree) {
         EXPECT_EQ(codes[0], kPlayed) << lengths.size() << " messages of " << lengths[0];
         EXPECT_EQ(codes[1], kPlayed) << lengths.size() << " messages of " << lengths[0];
     }
+}
+
+// Peers that wait for a slow one look at the others' records meanwhile: each
+// frame one machine of four takes longer than a receive's slice of the wait,
+// and every machine stays connected to every other, with every record in
+// its own frame (play checks each).
+TEST_F(NetSession, MachinesWaitingForASlowPeerStayTogether) {
+    constexpr int kCount = 4, kFrames = 8;
+    for (int m = 0; m < kCount; ++m)
+        start([] {
+            bool together  = true;
+            const int code = play(kCount, kFrames, [&](int f) {
+                if (f % kCount == net_local_player) usleep(1100 * 1000);
+                for (int s = 0; s < kCount; ++s)
+                    together = together && (s == net_local_player || net_is_connected(s));
+            });
+            return code != kPlayed ? code : together ? kPlayed : 31;
+        });
+    EXPECT_EQ(results(), std::vector<int>(kCount, kPlayed));
+}
+
+// Slot 2 of three: plays `frames` frames as the honest machines do, then
+// closes its session with slot 0 and sends nothing more; it only reads what
+// slot 1 sends until slot 1 lets it go (or a minute has passed).
+int half_closing_peer(int frames) {
+    machine_on();
+    net_set_player_count(3);
+    net_join();
+    if (!net_joined || net_local_player != 2) return kJoinRefused;
+    prepare_own_record();
+    net_exchange_players(net_local_player, 0);
+    for (int f = 0; f < frames; ++f) {
+        CommandRecord& own = command_records[net_local_player];
+        own.command_code   = 5;
+        own.param1         = UWORD(2000 + f);
+        net_exchange_commands();
+        std::memset(&mission_state, f & 0xFF, 64);
+    }
+    netbios_hang_up(net_slot_ncbs[0]);
+    CommandRecord heard;
+    for (int waits = 0; waits < 60; ++waits) {
+        ncb_of(net_slot_ncbs[1])->f.rto = 2; // a second
+        const int result = netbios_receive(net_slot_ncbs[1], &heard, 0, sizeof heard);
+        if (result < 0 && result != -int(nb::kTimedOut)) return kPlayed;
+    }
+    return kWrongRecord;
+}
+
+// The third machine closes its session with slot 0 and stays silent towards
+// slot 1: slot 1 waits for it in its phase while slot 0, which dropped it at
+// once, waits for slot 1 in the next frame. The two stay together to the
+// end, and each says on stderr that it dropped slot 2.
+TEST_F(NetSession, APeerThatClosesOnOneMachineAndFallsSilentOnAnotherIsDroppedByBoth) {
+    constexpr int kFrames = 300, kCloseAt = 50;
+    for (int m = 0; m < 2; ++m)
+        start([] {
+            const std::string err = g_dir + "/err" + std::to_string(getpid());
+            if (!std::freopen(err.c_str(), "w", stderr)) return 30;
+            bool together = true, hostile_gone = false;
+            const int code = play(3, kFrames, [&](int f) {
+                if (f != kFrames - 1) return;
+                together     = net_is_connected(1 - net_local_player);
+                hostile_gone = !net_is_connected(2);
+            });
+            std::fflush(stderr);
+            if (code != kPlayed) return code;
+            if (!together) return 31;
+            if (!hostile_gone) return 32;
+            const std::string said = read_file_text(err);
+            size_t lines           = 0;
+            for (size_t at = said.find("slot 2 dropped"); at != std::string::npos;
+                 at        = said.find("slot 2 dropped", at + 1))
+                ++lines;
+            return lines == 1 && said.find("slot 0 dropped") == std::string::npos &&
+                           said.find("slot 1 dropped") == std::string::npos
+                       ? kPlayed
+                       : 33;
+        });
+    while (slots_claimed() < 2)
+        usleep(10000);
+    start([] { return half_closing_peer(kCloseAt); });
+    EXPECT_EQ(results(), (std::vector<int>{kPlayed, kPlayed, kPlayed}));
 }
 
 } // namespace

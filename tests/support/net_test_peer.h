@@ -28,10 +28,15 @@ struct TestPeerPlan {
     // Then, when not 0: empty records for this many frames, the leave
     // command, and calls again under its slot's name until nobody answers.
     int leave_at = 0;
+    // Then, when not 0: empty records for this many frames, its session with
+    // slot 0 closed, and nothing sent any more; it reads what slot 1 sends
+    // until slot 1 lets it go.
+    int close_first_at = 0;
 };
 
 // The peer's exit codes.
-constexpr int kPeerDone = 0, kPeerNoNetwork = 20, kPeerRefused = 21, kPeerTakenBack = 22;
+constexpr int kPeerDone = 0, kPeerNoNetwork = 20, kPeerRefused = 21, kPeerTakenBack = 22,
+              kPeerKept = 23;
 
 namespace test_peer {
 
@@ -85,6 +90,18 @@ inline bool call_again_after_leaving(int slot) {
     }
     netbios_delete_name(net_slot_ncbs[slot], own);
     return taken;
+}
+
+// Reads what `slot` sends, answering nothing, until its machine ends the
+// session; false when it has not after two minutes.
+inline bool read_until_let_go(int slot) {
+    std::vector<UBYTE> heard(kNetChunk);
+    for (int waits = 0; waits < 120; ++waits) {
+        ncb_of(net_slot_ncbs[slot])->f.rto = 2; // a second
+        const int result = netbios_receive(net_slot_ncbs[slot], heard.data(), 0, kNetChunk);
+        if (result < 0 && result != -int(nb::kTimedOut)) return true;
+    }
+    return false;
 }
 
 inline bool anyone_left() {
@@ -164,6 +181,12 @@ inline int run_test_peer(const std::string& meeting, const char* prefix, const T
         const int slot = net_local_player;
         net_leave(slot);
         return test_peer::call_again_after_leaving(slot) ? kPeerTakenBack : kPeerDone;
+    }
+    if (plan.close_first_at) {
+        for (int f = 0; f < plan.close_first_at && test_peer::anyone_left(); ++f)
+            test_peer::frame(empty);
+        netbios_hang_up(net_slot_ncbs[0]);
+        return test_peer::read_until_let_go(1) ? kPeerDone : kPeerKept;
     }
     while (test_peer::anyone_left())
         test_peer::frame(empty);
