@@ -1,7 +1,8 @@
 // Checks on a loaded forged mission (its image in the block, its map loaded)
 // that a player can play it: the view the mission screen opens with shows the
-// squad, and each objective's target can be brought into view and walked to
-// from the squad's start.
+// squad, and each objective's target (the rivals' agents, for an objective to
+// eliminate them) can be brought into view and walked to from the squad's
+// start.
 #pragma once
 
 #include "frontend/handover.h"
@@ -115,6 +116,15 @@ inline void expect_targets_in_sight_and_reach() {
             point.y = o.y;
             point.z = o.z;
             EXPECT_TRUE(scanner_view_shows(point));
+        } else if (o.kind == OBJECTIVE_ELIMINATE_AGENTS) {
+            // Every person of every rival player, any of whom its squad may be.
+            for (int p = 1; p < mission_state.ai_settings.player_count; ++p)
+                for (int i = 0; i < 8; ++i) {
+                    const Thing& t =
+                        reinterpret_cast<const Thing&>(mission_state.people[8 * p + i]);
+                    EXPECT_TRUE(walk.reaches(t)) << "rival at (" << t.x << ", " << t.y << ")";
+                    EXPECT_TRUE(scanner_view_shows(t)) << "rival at (" << t.x << ", " << t.y << ")";
+                }
         } else if (const Thing* t = o.target ? thing_at(o.target) : nullptr) {
             EXPECT_TRUE(walk.reaches(*t)) << "target at (" << t->x << ", " << t->y << ")";
             EXPECT_TRUE(scanner_view_shows(*t)) << "target at (" << t->x << ", " << t->y << ")";

@@ -3,6 +3,8 @@
 // the game's own cell-list routines, on the city of the mission's map.
 #pragma once
 
+#include "frontend/handover.h"
+#include "library/input.h"
 #include "mission/state.h"
 #include "mission/view.h"
 #include "tools/forge/maps.h"
@@ -73,6 +75,12 @@ class MissionBuilder {
     // Whether a walk from the squad's start cell gets to the cell, across
     // ground that people stand on.
     bool reachable(int x, int y) const;
+    // Whether what has `reach` (world units) and starts in cell (x, y) starts
+    // out of reach of the local squad: the two cells' centres lie `reach` and
+    // a cell more apart, so that wherever in its cell each stands, the squad
+    // is beyond the reach. True for no reach, and before the squad's cell is
+    // known.
+    bool beyond_squad_reach(int x, int y, int reach) const;
 
     // The centre of a cell in world units.
     static SWORD centre(int cell) { return SWORD(cell * 256 + 128); }
@@ -83,6 +91,7 @@ class MissionBuilder {
     ForgeDice dice_;
     std::vector<bool> taken_;
     std::vector<bool> reach_;
+    int squad_x_ = -1, squad_y_ = -1;
     int next_vehicle_ = 0, next_object_ = 0, next_order_ = 1, next_person_ = 64;
 };
 
@@ -105,6 +114,18 @@ constexpr int kSquadOffsetX = 32, kSquadStepX = 64, kSquadOffsetY = 64, kSquadSt
 // door, a road with a parked car and a crossing with a signal (map 1), so
 // that its opening view shows the traffic and the scenery at work.
 constexpr std::pair<int, int> kMissionOneSquadCell = {40, 76};
+
+// The opening of a mission: its first seconds, at the pace a mission starts
+// with, through which a squad left alone comes to no harm. No armed rival,
+// guard or police officer starts within reach of the squad, nor anything a
+// rival's script sends it after, nor a bomb; the rivals' hunt waits it out.
+constexpr int kOpeningSeconds = 30;
+constexpr int kOpeningFrames  = int(kOpeningSeconds * kTickHz / kMissionFramePace);
+// The farthest a rival agent acts on the local squad from: the reach of the
+// longest firearm (a computer player's weapon choice may give it any), or the
+// nearness of the whole squad that ends a rival's wait and starts its hunt,
+// whichever is farther.
+int rival_reach();
 
 // The mission of region 0, open from a new campaign: its only objective is
 // to assassinate a criminal close to where the squad starts.
@@ -130,5 +151,10 @@ OrderEntry walk_order(int cx, int cy);
 OrderEntry wait_order(UWORD frames);
 
 bool network_mission(int mission);
+// Whether the mission's objective is to eliminate the rivals' agents, who
+// then stand where the squad can walk to them and the scanner shows them.
+bool rivals_are_targets(int mission);
+// Whether the rivals' script sends them after the mission's objectives.
+bool rivals_pursue_objectives(int mission);
 // Number of computer players (rivals) of a single-player mission: players 1..n.
 int rival_count(int mission);

@@ -4,6 +4,10 @@
 // chains that between them use every step kind and the command codes a
 // script may give, each naming things of the right type.
 //
+// Every mission opens without harm to a squad left alone: a rival's hunt
+// waits out the opening, and what its other chains send it after is away from
+// the squad.
+//
 // Mission 1 is the one players meet first: its rivals start out of sight,
 // turn sharing off, and then player 1's agents walk into the opening view and
 // observe there while player 2's wait a little and then hunt the local squad.
@@ -11,6 +15,7 @@
 
 #include "mission/command.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
 #include <utility>
@@ -32,7 +37,8 @@ struct Link {
 // parent 0, every later one linked both ways.
 class ScriptWriter {
   public:
-    int chain(std::initializer_list<Link> links) {
+    int chain(std::initializer_list<Link> links) { return chain(std::vector<Link>(links)); }
+    int chain(const std::vector<Link>& links) {
         int first = 0, prev = 0;
         for (const Link& l : links) {
             if (next_ >= kAiStepCount) throw std::runtime_error("forge: script steps exhausted");
@@ -72,19 +78,43 @@ Link kind(UBYTE k, UWORD a1 = 0, UBYTE player = kAny, UBYTE flags = 0) {
     return {k, 0, a1, 0, 0, player, flags};
 }
 
-// The first person of a class above the players' slots.
-UWORD person_of_class(UBYTE class_bits, int skip = 0) {
+// Whether a thing that a rival's script sends it after starts out of the
+// rivals' reach of the local squad: rivals never fire at it, or blow it up,
+// with the squad in the line or beside it.
+bool away_from_squad(const MissionBuilder& b, const Thing& t) {
+    return b.beyond_squad_reach(t.x >> 8, t.y >> 8, rival_reach());
+}
+
+// The first person of a class above the players' slots, away from the squad.
+UWORD person_of_class(const MissionBuilder& b, UBYTE class_bits, int skip = 0) {
     for (int n = 64; n < kPeopleCount; ++n) {
         const PersonRecord& p = mission_state.people[n];
-        if (p.type == THING_PERSON && p.class_ == class_bits && skip-- == 0) return handle_of(&p);
+        if (p.type == THING_PERSON && p.class_ == class_bits &&
+            away_from_squad(b, reinterpret_cast<const Thing&>(p)) && skip-- == 0)
+            return handle_of(&p);
     }
     throw std::runtime_error("forge: no person of the class for a script step");
 }
 
-UWORD some_vehicle(int skip) {
+UWORD some_vehicle(const MissionBuilder& b, int skip) {
     for (const VehicleRecord& v : mission_state.vehicles)
-        if (v.type == THING_VEHICLE && skip-- == 0) return handle_of(&v);
+        if (v.type == THING_VEHICLE && away_from_squad(b, reinterpret_cast<const Thing&>(v)) &&
+            skip-- == 0)
+            return handle_of(&v);
     throw std::runtime_error("forge: no vehicle for a script step");
+}
+
+// The hunt waits the mission's own count of thinks and then out the opening,
+// in steps that each count down (a longer count would never end by itself).
+std::vector<Link> hunt_after_the_opening(int own_count) {
+    constexpr int kLongestCount = 100;
+    const int frames_a_think    = std::max(1, int(mission_state.ai_settings.think_interval));
+    std::vector<Link> links     = {kind(STEP_WAIT, UWORD(own_count))};
+    for (int left = (kOpeningFrames + frames_a_think - 1) / frames_a_think; left > 0;
+         left -= kLongestCount)
+        links.push_back(kind(STEP_WAIT, UWORD(std::min(left, kLongestCount))));
+    links.push_back(kind(STEP_HUNT_PLAYER, 0));
+    return links;
 }
 
 // Whether a person standing on (x, y) shows in the view: no building in the
@@ -145,31 +175,33 @@ void mission_one_script(MissionBuilder& b) {
 }
 
 // The chains of the other missions: a few of a pool chosen by the mission
-// number, so that the missions between them use every kind and code.
+// number, so that the missions between them use every kind and code. The
+// hunt waits out the opening; every cell, person and vehicle that a chain
+// sends a rival to lies out of the rivals' reach of the squad.
 void mission_script(MissionBuilder& b) {
     const int n         = b.mission();
-    const auto [ax, ay] = b.take_cell({CellUse::Pavement});
-    const auto [bx, by] = b.take_cell({CellUse::Pavement});
-    const UWORD car     = some_vehicle(n % 4);
-    const UWORD wreck   = some_vehicle(n % 4 + 1);
-    const UWORD victim  = person_of_class(kClassCriminal);
-    const UWORD convert = person_of_class(kClassCivilian, n % 5);
+    auto away           = [&b](int x, int y) { return b.beyond_squad_reach(x, y, rival_reach()); };
+    const auto [ax, ay] = b.take_cell_where({CellUse::Pavement}, away);
+    const auto [bx, by] = b.take_cell_where({CellUse::Pavement}, away);
+    auto convert        = [&b, n] { return person_of_class(b, kClassCivilian, n % 5); };
     ScriptWriter w;
     if (n % 2 == 0) w.chain({kind(STEP_SET_SHARING, 0)});
-    w.chain({kind(STEP_WAIT, UWORD(30 + n % 50)), kind(STEP_HUNT_PLAYER, 0)});
+    w.chain(hunt_after_the_opening(30 + n % 50));
     w.chain({walk_to(ax, ay), command(CMD_OBSERVE)});
     switch (n % 5) {
     case 0:
         w.chain({command(CMD_SET_LEVELS, 200, 200, 200), command(CMD_SET_HEART_LEVEL, 0, 220),
                  command(CMD_SET_BRAIN_LEVEL, 0, 180), command(CMD_SET_EYES_LEVEL, 0, 255),
-                 command(CMD_HOLSTER), command(CMD_FOLLOW, convert)});
+                 command(CMD_HOLSTER), command(CMD_FOLLOW, convert())});
         break;
     case 1:
-        w.chain({command(CMD_ENTER_VEHICLE, car), command(CMD_LEAVE_VEHICLE), walk_to(bx, by)});
+        w.chain({command(CMD_ENTER_VEHICLE, some_vehicle(b, n % 4)), command(CMD_LEAVE_VEHICLE),
+                 walk_to(bx, by)});
         break;
     case 2:
-        w.chain({kind(STEP_ATTACK_THING, victim), kind(STEP_PERSUADE_THING, convert),
-                 kind(STEP_DESTROY_VEHICLE, wreck)});
+        w.chain({kind(STEP_ATTACK_THING, person_of_class(b, kClassCriminal)),
+                 kind(STEP_PERSUADE_THING, convert()),
+                 kind(STEP_DESTROY_VEHICLE, some_vehicle(b, n % 4 + 1))});
         break;
     case 3:
         w.chain({kind(STEP_PLANT_BOMB, 0, kAny, kStepTimeBombOnly), walk_to(bx, by),
@@ -178,10 +210,15 @@ void mission_script(MissionBuilder& b) {
     default: w.chain({kind(STEP_OBJECTIVES, 0, 1), kind(STEP_WAIT, 150)}); break;
     }
     // A chain kept for later missions' scripts, never chosen.
-    w.chain({kind(STEP_DESTROY_VEHICLE, car, kAny, kStepNever)});
+    w.chain({kind(STEP_DESTROY_VEHICLE, some_vehicle(b, n % 4), kAny, kStepNever)});
 }
 
 } // namespace
+
+bool rivals_pursue_objectives(int mission) {
+    // The last of the pool's chains in mission_script.
+    return !network_mission(mission) && mission != 1 && mission % 5 == 4;
+}
 
 void set_computer_players(MissionBuilder& b) {
     const int n = b.mission();

@@ -189,13 +189,16 @@ void place_decorations(MissionBuilder& b) {
 
 // One item of every kind lies somewhere in each mission after the first
 // (whose opening view stays as it is): devices and charges as well as
-// firearms, a time bomb that goes off by itself, and the scanner only where
-// it works, in network missions.
+// firearms, a time bomb that goes off by itself (out of its blast's reach of
+// the squad), and the scanner only where it works, in network missions.
 void place_lying_kinds(MissionBuilder& b) {
     if (b.mission() == 1) return;
     for (UBYTE kind = WEAPON_PERSUADERTRON; kind <= WEAPON_SHIELD2; ++kind) {
         if (kind == WEAPON_SCANNER && !network_mission(b.mission())) continue;
-        const auto [cx, cy] = b.take_cell({CellUse::Pavement, CellUse::Grass, CellUse::Floor});
+        const int reach     = kind == WEAPON_TIME_BOMB ? weapon_range[kind] : 0;
+        const auto [cx, cy] = b.take_cell_where(
+            {CellUse::Pavement, CellUse::Grass, CellUse::Floor},
+            [&b, reach](int x, int y) { return b.beyond_squad_reach(x, y, reach); });
         b.lying_item(kind, MissionBuilder::centre(cx), MissionBuilder::centre(cy));
     }
 }

@@ -52,10 +52,18 @@ std::pair<int, int> start_cell(MissionBuilder& b, int player) {
         const PersonRecord& first = mission_state.people[0];
         return cell_near(b, first.x >> 8, first.y >> 8);
     }
-    // Rivals start anywhere; every player of a network game is the local
-    // one on some machine.
-    if (player > 0 && !network_mission(b.mission())) return b.take_cell({CellUse::Pavement});
-    return b.take_cell_where({CellUse::Pavement}, squad_in_view);
+    // Every player of a network game is the local one on some machine.
+    if (player == 0 || network_mission(b.mission()))
+        return b.take_cell_where({CellUse::Pavement}, squad_in_view);
+    // Mission 1's script moves its rivals far out before it starts.
+    if (b.mission() == 1) return b.take_cell({CellUse::Pavement});
+    // Rivals start out of their reach of the squad; rivals to eliminate
+    // where the squad walks to them and the scanner shows them.
+    const bool targets = rivals_are_targets(b.mission());
+    return b.take_cell_where({CellUse::Pavement}, [&b, targets](int x, int y) {
+        return b.beyond_squad_reach(x, y, rival_reach()) &&
+               (!targets || (b.reachable(x, y) && squad_in_view(x, y)));
+    });
 }
 
 // A player's eight persons inside one cell: two rows of four.
@@ -74,8 +82,9 @@ SWORD jitter(MissionBuilder& b) {
 }
 
 PersonRecord* person_in_cell(MissionBuilder& b, UBYTE class_bits, UWORD body, UBYTE state,
-                             std::initializer_list<CellUse> uses) {
-    const auto [cx, cy] = b.take_cell(uses);
+                             std::initializer_list<CellUse> uses, int reach = 0) {
+    const auto [cx, cy] = b.take_cell_where(
+        uses, [&b, reach](int x, int y) { return b.beyond_squad_reach(x, y, reach); });
     return b.person(b.take_person_number(), class_bits, body, SWORD(cx * 256 + jitter(b)),
                     SWORD(cy * 256 + jitter(b)), state);
 }
@@ -108,22 +117,25 @@ void civilians(MissionBuilder& b, int count) {
     }
 }
 
+// Police and guards start out of their guns' reach of the squad.
 void police(MissionBuilder& b, int count) {
     for (int i = 0; i < count; ++i) {
-        PersonRecord* p =
-            person_in_cell(b, kClassPolice, kBodyPolice, PERSON_IDLE, {CellUse::Pavement});
+        const UBYTE gun = i % 2 ? WEAPON_UZI : WEAPON_SHOTGUN;
+        PersonRecord* p = person_in_cell(b, kClassPolice, kBodyPolice, PERSON_IDLE,
+                                         {CellUse::Pavement}, weapon_range[gun]);
         give_patrol(b, p);
-        b.carried_item(p, i % 2 ? WEAPON_UZI : WEAPON_SHOTGUN);
+        b.carried_item(p, gun);
     }
 }
 
 void guards(MissionBuilder& b, int count) {
     for (int i = 0; i < count; ++i) {
+        const UBYTE gun = i % 3 ? WEAPON_SHOTGUN : WEAPON_UZI;
         PersonRecord* p = person_in_cell(b, kClassGuard, kBodyGuard, PERSON_OBSERVING,
-                                         {CellUse::Floor, CellUse::Pavement});
+                                         {CellUse::Floor, CellUse::Pavement}, weapon_range[gun]);
         p->order        = PERSON_OBSERVING;
         p->timer        = -1; // observes without end
-        b.carried_item(p, i % 3 ? WEAPON_SHOTGUN : WEAPON_UZI);
+        b.carried_item(p, gun);
     }
 }
 

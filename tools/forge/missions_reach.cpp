@@ -1,9 +1,13 @@
 // Where a forged mission's squads and objective targets may stand: where the
 // view, within the mission's bounds, shows them whole, and within a walk of
-// the local squad's start.
+// the local squad's start; and where what is armed may start: out of its
+// reach of the local squad.
 #include "tools/forge/missions.h"
 
+#include "mission/item.h"
+
 #include <algorithm>
+#include <cstdint>
 #include <deque>
 
 namespace {
@@ -13,6 +17,10 @@ namespace {
 // above its feet, and a player sees what is round it too.
 constexpr int kViewLeft = 128, kViewRight = 640, kViewBottom = 400;
 constexpr int kRoomSide = 48, kRoomAbove = 80, kRoomBelow = 40;
+
+// A rival's wait ends, and its hunt starts, once the whole local squad is
+// this near (world units).
+constexpr int kWaitEndsNear = 3840;
 
 bool with_room(ScreenPoint p) {
     return p.x >= kViewLeft + kRoomSide && p.x < kViewRight - kRoomSide && p.y >= kRoomAbove &&
@@ -39,7 +47,22 @@ bool centred_view_shows(SWORD x, SWORD y, int width, int depth) {
     return shown;
 }
 
+int rival_reach() {
+    int reach = kWaitEndsNear;
+    for (int kind = 0; kind < kWeaponKinds; ++kind)
+        if (weapon_firearm_class[kind] != 0) reach = std::max(reach, int(weapon_range[kind]));
+    return reach;
+}
+
+bool MissionBuilder::beyond_squad_reach(int x, int y, int reach) const {
+    if (squad_x_ < 0 || reach <= 0) return true;
+    const int64_t dx = 256 * (x - squad_x_), dy = 256 * (y - squad_y_), need = reach + 256;
+    return dx * dx + dy * dy >= need * need;
+}
+
 void MissionBuilder::set_squad_cell(int x, int y) {
+    squad_x_ = x;
+    squad_y_ = y;
     reach_.assign(size_t(kCityColumns * kCityRows), false);
     std::deque<std::pair<int, int>> open = {{x, y}};
     reach_[size_t(y * kCityColumns + x)] = true;

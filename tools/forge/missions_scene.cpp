@@ -134,10 +134,13 @@ void barriers(MissionBuilder& b) {
 }
 
 // An objective's target stands where the squad can walk to it and where the
-// view, centred on it from the scanner, shows it with room round.
+// view, centred on it from the scanner, shows it with room round. Where the
+// rivals go after the objectives too, it stands out of their reach of the
+// squad, so that they never fire on it with the squad in the line.
 std::pair<int, int> target_cell(MissionBuilder& b, std::initializer_list<CellUse> uses) {
-    return b.take_cell_where(uses, [&b](int x, int y) {
-        return b.reachable(x, y) &&
+    const int reach = rivals_pursue_objectives(b.mission()) ? rival_reach() : 0;
+    return b.take_cell_where(uses, [&b, reach](int x, int y) {
+        return b.reachable(x, y) && b.beyond_squad_reach(x, y, reach) &&
                centred_view_shows(MissionBuilder::centre(x), MissionBuilder::centre(y));
     });
 }
@@ -235,11 +238,19 @@ void place_traffic_and_scenery(MissionBuilder& b) {
     train(b);
 }
 
+bool rivals_are_targets(int mission) {
+    return !network_mission(mission) && mission != kCloseTargetMission && mission % 7 == 4;
+}
+
 void set_objectives(MissionBuilder& b) {
     Objective* o = mission_state.objectives;
     const int n  = b.mission();
     if (network_mission(n)) return;       // network games are won by kills, not by objectives
     if (n == kCloseTargetMission) return; // set with its opening scene
+    if (rivals_are_targets(n)) {
+        o[0] = objective(OBJECTIVE_ELIMINATE_AGENTS, nullptr);
+        return;
+    }
     switch (n % 7) {
     case 0:
         o[0] = objective(OBJECTIVE_ASSASSINATE, target_person(b, kClassCriminal, kBodyCriminal));
@@ -257,7 +268,6 @@ void set_objectives(MissionBuilder& b) {
         break;
     }
     case 3: o[0] = objective(OBJECTIVE_DESTROY_CAR, target_vehicle(b, 1)); break;
-    case 4: o[0] = objective(OBJECTIVE_ELIMINATE_AGENTS, nullptr); break;
     case 5:
         o[0] = objective(OBJECTIVE_USE_VEHICLE, target_vehicle(b, 4));
         o[1] = objective(OBJECTIVE_ASSASSINATE, target_person(b, kClassGuard, kBodyGuard));
