@@ -67,6 +67,8 @@ void relocate_and_double(UBYTE* table, UBYTE* table_end, UBYTE* data) {
 bool files_loaded   = false;
 bool samples_loaded = false;
 
+} // namespace
+
 void load_front_end() {
     files_loaded = true; // a partly loaded table is freed on the way out too
     LoadAllData(front_end_files);
@@ -86,6 +88,8 @@ void load_front_end() {
                  SpriteCoding::RowCoded);
     CurrentPointer = const_cast<Sprite*>(sprites.at(kPointerSprite));
 }
+
+namespace {
 
 void use_front_layout() {
     if (ScreenMode != kScreenMcga) {

@@ -38,6 +38,9 @@ extern const char* const opening_animations[kFrontScreens];
 
 // 1 to quit, 0 to play the mission the screens prepared.
 UBYTE run_front_end();
+// Loads the front end's files and prepares its sprite tables, as each call of
+// run_front_end does first (and the fuzz target of these files).
+void load_front_end();
 // Frees what the front end has loaded (its files, and its sample bank when it
 // loaded one); the way out after a fatal error calls it too.
 void free_front_end_files();

@@ -31,8 +31,13 @@ constexpr UBYTE kToWorkScreen = 0, kToBackground = 1, kToVideo = 2;
 struct SpriteTable {
     const Sprite* first = nullptr;
     const Sprite* end   = nullptr;
+    // Counted in bytes: a table file cut inside an entry has only its whole
+    // entries (a difference of pointers to entries would be no count then).
     const Sprite* at(SLONG n) const {
-        return n >= 0 && first != nullptr && n < end - first ? first + n : nullptr;
+        if (n < 0 || first == nullptr || end < first) return nullptr;
+        const size_t bytes =
+            size_t(reinterpret_cast<const UBYTE*>(end) - reinterpret_cast<const UBYTE*>(first));
+        return size_t(n) < bytes / sizeof(Sprite) ? first + n : nullptr;
     }
 };
 // The loaded front-end sprite table.

@@ -1,9 +1,10 @@
 // The computer players' settings and script as a game file carries them: the
 // input is a list of byte patches (two bytes of offset into the settings and
-// steps, one of value) on a forged image. Whatever the loader accepts is set
-// up and run for 100 frames with the whole world moving, while the things
-// that the steps name are killed or freed under the controllers. Nothing may
-// read or write outside the block, follow a link without end, or hang.
+// steps, one of value) on a forged image, loaded once and copied for each
+// input. Whatever the loader accepts is set up and run for 100 frames with the
+// whole world moving, while the things that the steps name are killed or freed
+// under the controllers. Nothing may read or write outside the block, follow a
+// link without end, or hang.
 #include "frontend/campaign.h"
 #include "mission/ai.h"
 #include "mission/game_loop.h"
@@ -28,18 +29,29 @@ constexpr int kFrames      = 100;
 constexpr int kUpsetEvery  = 10; // frames between two rounds of killing and freeing
 constexpr int kCrowdKept   = 64; // persons beyond are taken out before the run
 
-const Bytes& base_image() {
-    static const Bytes image = forge_game_image(kMission);
-    return image;
+// The forged mission's state as its loader leaves it, built once; each input
+// starts from a copy of it, so that no run pays for forging or allocating a
+// whole image again.
+const MissionState& loaded_world() {
+    static const MissionState* world = [] {
+        const Bytes image = forge_game_image(kMission);
+        if (load_game_image(image.data(), ULONG(image.size())) != nullptr) std::abort();
+        return new MissionState(mission_state);
+    }();
+    return *world;
 }
 
-Bytes image_from(const uint8_t* data, size_t size) {
-    Bytes image = base_image();
+// The world with the input's patches applied: false when the loader would
+// refuse the image. Everything but the settings and steps is the image that
+// passed the whole check once, so only the script's own check can fail now.
+bool load_patched(const uint8_t* data, size_t size) {
+    std::memcpy(&mission_state, &loaded_world(), sizeof mission_state);
+    auto* image = reinterpret_cast<UBYTE*>(&mission_state);
     for (size_t i = 0; i + 3 <= size; i += 3) {
         const size_t offset       = (size_t(data[i]) | size_t(data[i + 1]) << 8) % kAiBytes;
         image[kAiOffset + offset] = data[i + 2];
     }
-    return image;
+    return check_ai_script() == nullptr;
 }
 
 void load_map() {
@@ -102,8 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ready = true;
     }
     load_map();
-    const Bytes image = image_from(data, size);
-    if (load_game_image(image.data(), ULONG(image.size())) != nullptr) return 0;
+    if (!load_patched(data, size)) return 0;
     local_player = 0;
     network_game = 0;
     for (int p = 0; p < kAiPlayers; ++p) {

@@ -135,6 +135,25 @@ TEST_F(Widgets, PrintTextDrawsNothingForEmptyTextsOrCharactersWithoutGlyphs) {
     EXPECT_FALSE(ink_at(80, 0));
 }
 
+// A table file cut inside an entry: only its whole entries are looked up.
+TEST(SpriteTables, HoldOnlyTheirWholeEntries) {
+    const Sprite entries[3] = {};
+    const auto* bytes       = reinterpret_cast<const UBYTE*>(entries);
+    struct Case {
+        size_t length;
+        SLONG whole;
+    };
+    for (const Case c :
+         {Case{0, 0}, Case{1, 0}, Case{6, 1}, Case{7, 1}, Case{17, 2}, Case{18, 3}}) {
+        SCOPED_TRACE(c.length);
+        const SpriteTable t = {entries, reinterpret_cast<const Sprite*>(bytes + c.length)};
+        for (SLONG n = 0; n < 4; ++n)
+            EXPECT_EQ(t.at(n), n < c.whole ? &entries[n] : nullptr) << n;
+        EXPECT_EQ(t.at(-1), nullptr);
+        EXPECT_EQ(t.at(1 << 30), nullptr);
+    }
+}
+
 TEST_F(Widgets, WidthsStopWhereTheyShould) {
     EXPECT_EQ(line_width("AB C\nDEF", table(), kFont, -2), 4 * 6);
     EXPECT_EQ(word_width("AB C", table(), kFont, -2), 2 * 6);
