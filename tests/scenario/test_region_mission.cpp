@@ -154,7 +154,8 @@ class RegionMission : public ::testing::Test {
              key(team + 200, "1c") + at(team + 220, "mouse 320 200");
         // The mission, in frames from its first: key 2 selects the second
         // agent, its second weapon button the UZI; the right button held on
-        // the target fires; Space after the win.
+        // the target fires, and stays held on the ground beyond it while the
+        // hits knock it back there, until it falls; Space after the win.
         const int mission = team + 246;
         auto f            = [&](int frame) { return mission + kMissionFrameTicks * frame; };
         s += shot(f(5), dir, "mission.png") + key(f(10), "03") + click(f(20), 48, 224) +
@@ -162,7 +163,7 @@ class RegionMission : public ::testing::Test {
                            std::to_string(m.target_on_screen.y - 12)) +
              at(f(32), "button right down") +
              at(f(35), "mouse " + std::to_string(m.beyond.x) + " " + std::to_string(m.beyond.y)) +
-             at(f(38), "button right up") + shot(f(50), dir, "won.png") + key(f(60), "39");
+             at(f(46), "button right up") + shot(f(50), dir, "won.png") + key(f(60), "39");
         // The cut scene, the debriefing and its ACCEPT; MENU on the world map;
         // LOAD AND SAVE: slot 3, the name "W", SAVE; F6 quits.
         const int a = f(70);
