@@ -9,6 +9,21 @@
 
 namespace {
 
+// A computer agent's armour saves it from nothing: every hit of these kills
+// it at any chest level.
+TEST_F(Combat, ArmourNeverSavesAComputerAgent) {
+    for (UBYTE hit : {PERSON_HIT_BY_BEAM, PERSON_CATCH_FIRE, PERSON_HIT_BY_BLAST})
+        for (UWORD level = 0; level < 4; ++level) {
+            PersonRecord* p = agent(1, 0, centre(20), centre(20));
+            p->mods         = UWORD(level << 5);
+            p->person_flags |= kPersonComputer;
+            p->health = 10;
+            p->state  = hit;
+            update_people();
+            EXPECT_EQ(p->health, -1) << int(hit) << " level " << level;
+        }
+}
+
 TEST_F(Combat, AKnockBackSlideHalvesItsSpeed) {
     PersonRecord* p = person(70, kClassCivilian, centre(20), centre(20), PERSON_KNOCKED_BACK);
     p->speed        = 84;

@@ -17,17 +17,14 @@ TEST_F(Combat, DamageByArmour) {
         {PERSON_HIT_BY_BLAST, {-1, -1, -2, 2}},
     };
     for (const Case& c : cases)
-        for (UWORD level = 0; level < 4; ++level)
-            for (bool computer : {false, true}) {
-                PersonRecord* p = agent(1, 0, centre(20), centre(20));
-                p->mods         = UWORD(level << 5);
-                if (computer) p->person_flags |= kPersonComputer;
-                p->health = 10;
-                p->state  = c.hit;
-                update_people();
-                const SWORD want = computer ? SWORD(-1) : c.after[level];
-                EXPECT_EQ(p->health, want) << int(c.hit) << " level " << level << " " << computer;
-            }
+        for (UWORD level = 0; level < 4; ++level) {
+            PersonRecord* p = agent(1, 0, centre(20), centre(20));
+            p->mods         = UWORD(level << 5);
+            p->health       = 10;
+            p->state        = c.hit;
+            update_people();
+            EXPECT_EQ(p->health, c.after[level]) << int(c.hit) << " level " << level;
+        }
 }
 
 } // namespace
