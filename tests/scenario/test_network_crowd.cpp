@@ -299,9 +299,12 @@ TEST(NetworkCrowd, AJoinCompletesWhileUnprovenConnectionsFloodAMachine) {
         },
         600));
     WireFlood flood;
-    std::thread idle(wire_flood, std::ref(flood), "127.0.0.1", address, uint16_t(port), 100, false);
-    std::thread stalled(wire_flood, std::ref(flood), "127.0.0.9", address, uint16_t(port), 60,
-                        true);
+    // The flooders never wait in a connect, so that the closes after the join
+    // are seen while the first machine still plays.
+    std::thread idle(wire_flood_unheld, std::ref(flood), "127.0.0.1", address, uint16_t(port), 100,
+                     false);
+    std::thread stalled(wire_flood_unheld, std::ref(flood), "127.0.0.9", address, uint16_t(port),
+                        60, true);
     // The adapter is full and letting connections go before the second comes.
     EXPECT_TRUE(wait_until([&] { return flood.closed >= 300; }, 600));
     NetMachine& second = machines[1];

@@ -221,11 +221,12 @@ struct WireFlood {
 };
 
 // Keeps `count` connections from `from` open to `address:port`, each saying
-// an opening when `opening` is set, and opens each again as it is closed. A
-// connect never holds the flooder up (the adapter's backlog can be full for
-// seconds), so that every close is seen within a round of the flooder.
-inline void wire_flood(WireFlood& f, const std::string& from, const std::string& address,
-                       uint16_t port, size_t count, bool opening) {
+// an opening when `opening` is set, and opens each again as it is closed.
+// When `connect_waits`, a connect holds the flooder up while the adapter's
+// backlog is full (for seconds, the flood is then slower); otherwise it never
+// does, and every close is seen within a round of the flooder.
+inline void wire_flood_paced(WireFlood& f, const std::string& from, const std::string& address,
+                             uint16_t port, size_t count, bool opening, bool connect_waits) {
     struct Link {
         int fd          = -1;
         bool connecting = false;
@@ -246,6 +247,13 @@ inline void wire_flood(WireFlood& f, const std::string& from, const std::string&
     while (!f.stop) {
         for (Link& l : links) {
             if (l.fd >= 0) continue;
+            if (connect_waits) {
+                l.fd         = wire_connect(from, address, port);
+                l.after_mark = f.mark;
+                l.connecting = false;
+                if (l.fd >= 0 && opening) wire_send(l.fd, wire_opening(nonce));
+                continue;
+            }
             l.fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
             if (l.fd < 0) continue;
             l.after_mark = f.mark;
@@ -290,4 +298,13 @@ inline void wire_flood(WireFlood& f, const std::string& from, const std::string&
     for (Link& l : links)
         if (l.fd >= 0) close(l.fd);
     ++f.ended;
+}
+
+inline void wire_flood(WireFlood& f, const std::string& from, const std::string& address,
+                       uint16_t port, size_t count, bool opening) {
+    wire_flood_paced(f, from, address, port, count, opening, true);
+}
+inline void wire_flood_unheld(WireFlood& f, const std::string& from, const std::string& address,
+                              uint16_t port, size_t count, bool opening) {
+    wire_flood_paced(f, from, address, port, count, opening, false);
 }
