@@ -9,6 +9,8 @@
 #include "frontend/campaign.h"
 #include "frontend/mission_clock.h"
 #include "frontend/save_game.h"
+#include "frontend/screens.h"
+#include "frontend/world_map.h"
 #include "mission/item.h"
 #include "mission/objective.h"
 #include "mission/statistics.h"
@@ -191,6 +193,9 @@ TEST_F(RegionMission, ACompanyRenamedThenRegionZerosMissionWonWithTheCarriedUziA
     ASSERT_EQ(run.exit_code, 0) << run.out;
     const fs::path previous = fs::current_path();
     clear_mission_state(); // as a program starts: the random numbers from seed 0
+    // and the world map on region 0, whatever an earlier run in this process
+    // chose
+    current_region = selected_region = 0;
     ASSERT_EQ(run_main_in_process(inside, script(shots_b)), 0);
     fs::current_path(previous);
 
