@@ -11,6 +11,7 @@
 #include "frontend/save_game.h"
 #include "frontend/screens.h"
 #include "frontend/world_map.h"
+#include "mission/hud.h"
 #include "mission/item.h"
 #include "mission/objective.h"
 #include "mission/statistics.h"
@@ -196,6 +197,9 @@ TEST_F(RegionMission, ACompanyRenamedThenRegionZerosMissionWonWithTheCarriedUziA
     // and the world map on region 0, whatever an earlier run in this process
     // chose
     current_region = selected_region = 0;
+    message_kind                     = 0;
+    panel_frame_counter              = 0;
+    std::memset(blink_phase, 0, sizeof blink_phase);
     ASSERT_EQ(run_main_in_process(inside, script(shots_b)), 0);
     fs::current_path(previous);
 
