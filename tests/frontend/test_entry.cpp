@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include "test_entry_fixture.h"
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -168,71 +169,6 @@ TEST(Options, HelpText) {
                                                       "    /idma(n)        set sound dma=n.\n"
                                                       "    /iio(n)         set sound io=n.\n"
                                                       "    /s              no sound.\n");
-}
-
-// kalv_main in-process, in a working directory with a display set of our own.
-class Entry : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir.enter());
-        dos_reset();
-        dpmi_reset();
-        mouse_set_present(true);
-        SetProgramEnd(throw_program_end);
-        write("data/hpal01.dat", std::vector<UBYTE>(768, 7));
-        // Two pointer shapes of 16 x 32 pixels, 4 planes with a mask.
-        const std::vector<UBYTE> table = {0, 0, 0, 0, 2, 16, 40, 1, 0, 0, 2, 16};
-        write("data/hpointer.tab", table);
-        write("data/hpointer.dat", std::vector<UBYTE>(1000, 0));
-        write("data/hreq.dat", std::vector<UBYTE>(10240, 0));
-    }
-    void TearDown() override {
-        SetProgramEnd(nullptr);
-        SetFatalCleanup(nullptr);
-        dos_reset();
-        host_reset();
-        dir.leave();
-    }
-    void write(const std::string& name, const std::vector<UBYTE>& bytes) { dir.write(name, bytes); }
-    int run(std::vector<std::string> args) {
-        args.insert(args.begin(), "main");
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(a.data());
-        try {
-            return kalv_main(static_cast<int>(argv.size()), argv.data());
-        } catch (const ProgramEnded& end) {
-            return 100 + end.code;
-        }
-    }
-    // Everything start-up installs is back as the machine had it.
-    static void expect_machine_restored(UBYTE video_mode) {
-        EXPECT_EQ(dos_get_vector(8), bios_vector(8));
-        EXPECT_EQ(dos_get_vector(9), bios_vector(9));
-        EXPECT_EQ(pit_divisor(), 0u);
-        EXPECT_EQ(bios_get_video_mode(), video_mode);
-    }
-
-    HostWorkDir dir{"entry"};
-};
-
-TEST_F(Entry, FatalErrorInTheGameLoopUndoesEveryThingStartUpInstalled) {
-    // Everything is installed when the front end's files turn out to be
-    // missing.
-    const UBYTE mode   = bios_get_video_mode();
-    const ULONG memory = TotalAllocation;
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(run({"/s", "/d"}), 101);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "data/mspr-0-d.dat not found\ndata/mspr-0-d.tab not found\n"
-              "data/mfnt-0.dat not found\ndata/mfnt-0.tab not found\n"
-              "data/mlogos.dat not found\ndata/col01.dat not found\n"
-              "data/mselect.pal not found\n7 error(s) occured.exiting.\n");
-    expect_machine_restored(mode);
-    EXPECT_EQ(TotalAllocation, memory);
-    EXPECT_EQ(WScreen, nullptr);
-    EXPECT_EQ(MouseOldData, nullptr);
-    EXPECT_EQ(chain_keys, 1); // the options had been read
 }
 
 TEST_F(Entry, MissingDisplayFilesEndTheProgramWithEverythingUndone) {

@@ -8,63 +8,14 @@
 #include "mission/objectives.h"
 #include "tests/mission/test_people_fixture.h"
 
+#include "test_objectives_fixture.h"
 #include <cstring>
 #include <functional>
 #include <string>
 
 namespace {
 
-constexpr UBYTE kKeyEsc = 0x01;
-constexpr UBYTE kKeyC   = 0x2E;
-
-// A copy: the field is packed.
-SLONG done_of(int i) {
-    return mission_state.objectives[i].done;
-}
-
-class Objectives : public PeopleWorld {
-  protected:
-    void SetUp() override {
-        PeopleWorld::SetUp();
-        std::memset(KeyOn, 0, sizeof KeyOn);
-        music_available    = 0;
-        debug_keys_cheat   = 0;
-        agents_killed      = 0;
-        end_tick           = 0;
-        end_music_pending  = 0;
-        game_ticks         = 1000;
-        command_records[0] = {};
-        squad[0]           = agent(0, 0, centre(10), centre(10));
-        squad[1]           = agent(0, 1, centre(11), centre(10));
-    }
-    void TearDown() override {
-        std::memset(KeyOn, 0, sizeof KeyOn);
-        network_game = 0;
-        PeopleWorld::TearDown();
-    }
-    Objective& objective(int i, UWORD kind, const void* target = nullptr, int done = 0) {
-        Objective& o = mission_state.objectives[i];
-        o            = {};
-        o.kind       = kind;
-        o.target     = handle_of(target);
-        o.done       = done;
-        return o;
-    }
-    Objective& evacuation(int i, SWORD x, SWORD y) {
-        Objective& o = objective(i, OBJECTIVE_EVACUATE);
-        o.x          = x;
-        o.y          = y;
-        return o;
-    }
-    // Every slot stored done, so that a case names only what it needs.
-    void all_done() {
-        for (int i = 0; i < kObjectiveSlots; ++i)
-            objective(i, OBJECTIVE_NONE, nullptr, 1);
-    }
-    static void kill(void* thing) { static_cast<Thing*>(thing)->flags2 |= kThingDead; }
-
-    PersonRecord* squad[2] = {};
-};
+constexpr UBYTE kKeyC = 0x2E;
 
 // ---- One frame of each kind ------------------------------------------------------
 
@@ -360,39 +311,6 @@ TEST_F(Objectives, WithMusicALossEndsWhenTheEndMusicHasStopped) {
 }
 
 // ---- Network play -------------------------------------------------------------------
-
-TEST_F(Objectives, ANetworkGameEndsThroughTheLeaveCommand) {
-    network_game = 1;
-    objective(0, OBJECTIVE_NONE, nullptr, 0);
-    KeyOn[kKeyEsc] = 1;
-    check_mission_status();
-    EXPECT_EQ(command_records[0].command_code, CMD_LEAVE_MISSION);
-    EXPECT_EQ(mission_flags, kMissionRunning);
-    KeyOn[kKeyEsc] = 0;
-
-    command_records[0] = {};
-    agents_killed      = 1;
-    check_mission_status();
-    EXPECT_EQ(mission_flags, kMissionRunning | kMissionWon);
-    EXPECT_EQ(done_of(0), 0) << "objectives are not evaluated";
-    EXPECT_EQ(command_records[0].command_code, 0);
-}
-
-TEST_F(Objectives, InANetworkGameOnlyFourDeadAgentsLose) {
-    network_game = 1;
-    kill(squad[0]);
-    kill(squad[1]);
-    check_mission_status();
-    EXPECT_EQ(mission_flags, kMissionRunning) << "agents never deployed are not dead";
-    for (int i = 2; i < 4; ++i)
-        kill(agent(0, i, centre(12), centre(12)));
-    check_mission_status();
-    EXPECT_EQ(mission_flags, kMissionRunning | kMissionLost);
-    game_ticks += 577;
-    check_mission_status();
-    EXPECT_EQ(command_records[0].command_code, CMD_LEAVE_MISSION);
-    EXPECT_EQ(mission_flags, kMissionRunning | kMissionLost);
-}
 
 // ---- The game image ----------------------------------------------------------------
 

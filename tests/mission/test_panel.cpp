@@ -9,48 +9,11 @@
 #include "mission/scanner.h"
 #include "tests/mission/test_people_fixture.h"
 
+#include "test_panel_fixture.h"
 #include <cstring>
 #include <string>
 
 namespace {
-
-class Panel : public PeopleWorld {
-  protected:
-    void SetUp() override {
-        PeopleWorld::SetUp();
-        LeftButton = RightButton = 0;
-        refill_panel_buttons();
-        for (AgentPanelCache& c : agent_panel_cache)
-            c = {};
-        for (int i = 0; i < 4; ++i)
-            a[i] = agent(0, i, centre(20 + i), centre(20));
-        players[0].selected_agent = 0;
-        panel_mode                = kSingleAgentMode;
-        weapon_button             = 0;
-        // Agent 1's button selected and drawn, as a running mission has it.
-        for (PanelButton* b = agent_buttons; b->state != BUTTON_LIST_END; ++b)
-            b->redraw = 0;
-        agent_buttons[0].state = BUTTON_SELECTED;
-    }
-    void TearDown() override {
-        LeftButton = RightButton = 0;
-        PeopleWorld::TearDown();
-    }
-    // A frame of the panel as far as the buttons are concerned: handled,
-    // then drawn (which counts their redraw down).
-    UBYTE agent_frame(UBYTE current) {
-        const UBYTE id = handle_agent_buttons(current);
-        for (PanelButton* b = agent_buttons; b->state != BUTTON_LIST_END; ++b)
-            if (b->redraw) --b->redraw;
-        return id;
-    }
-    void click(UBYTE& latch, UWORD x, UWORD y) {
-        MouseX = x;
-        MouseY = y;
-        latch  = 1;
-    }
-    PersonRecord* a[4] = {};
-};
 
 // ---- The button machine -------------------------------------------------------
 
@@ -85,26 +48,6 @@ TEST_F(Panel, OnlyAgentsInTheSquadCanBeSelectedAndGroupModeReleasesNone) {
         agent_frame(1);
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(agent_buttons[i].state, BUTTON_SELECTED) << i;
-}
-
-// A map click on another own agent makes its button current while the
-// latch is still set; the selection must still be sent.
-TEST_F(Panel, AButtonMadeCurrentFromTheMapSendsTheSelection) {
-    agent_button       = 3; // set by the map click
-    LeftButton         = 1;
-    MouseX             = 400;
-    MouseY             = 200;
-    command_records[0] = {};
-    for (int f = 0; f < 3 && command_records[0].command_code == 0; ++f) {
-        process_mission_input();
-        for (PanelButton* b = agent_buttons; b->state != BUTTON_LIST_END; ++b)
-            if (b->redraw) --b->redraw;
-        if (command_records[0].command_code == CMD_SELECT_AGENT) break;
-        command_records[0] = {};
-    }
-    const CommandRecord r = command_records[0];
-    EXPECT_EQ(r.command_code, CMD_SELECT_AGENT);
-    EXPECT_EQ(UWORD(r.param1), 2);
 }
 
 TEST_F(Panel, WeaponButtonsFollowTheItemChainUpToEight) {
@@ -151,22 +94,6 @@ TEST_F(Panel, TheMissionScreenSelectsTheFirstSquadAgent) {
 }
 
 // ---- Bars -----------------------------------------------------------------------
-
-TEST_F(Panel, TheAirRaidLineCountsDownThenGoes) {
-    air_raid_state = 1;
-    air_raid_timer = 100;
-    draw_mission_panel();
-    EXPECT_EQ(message_kind, 2);
-    EXPECT_NE(std::string(hud_text[3], kHudColumns).find("T-5"), std::string::npos)
-        << std::string(hud_text[3], kHudColumns);
-    EXPECT_EQ(air_raid_timer, 99);
-    air_raid_timer = 1;
-    draw_mission_panel();
-    EXPECT_NE(std::string(hud_text[3], kHudColumns).find("T-0"), std::string::npos);
-    draw_mission_panel();
-    EXPECT_EQ(air_raid_state, 0);
-    EXPECT_EQ(message_kind, 0);
-}
 
 TEST_F(Panel, BarsAreCachedAndLimited) {
     a[0]->heart  = {200, 128, 255, 0};

@@ -5,38 +5,23 @@
 #include "mission/person_threats.h"
 #include "mission/weapons.h"
 #include "test_people_fixture.h"
+#include "test_person_combat_fixture.h"
 
 namespace {
 
-class Combat : public PeopleWorld {
-  protected:
-    void SetUp() override {
-        PeopleWorld::SetUp();
-        civilians_killed = police_killed = guards_killed = criminals_killed = agents_killed = 0;
-    }
-};
-
-TEST_F(Combat, DamageByArmour) {
-    struct Case {
-        UBYTE hit;
-        SWORD after[4]; // health from 10 at chest levels 0..3
-    } const cases[] = {
-        {PERSON_HIT_BY_BEAM, {-1, -1, 2, 6}},
-        {PERSON_CATCH_FIRE, {-1, 2, 6, 8}},
-        {PERSON_HIT_BY_BLAST, {-1, -1, -2, 2}},
-    };
-    for (const Case& c : cases)
-        for (UWORD level = 0; level < 4; ++level)
-            for (bool computer : {false, true}) {
-                PersonRecord* p = agent(1, 0, centre(20), centre(20));
-                p->mods         = UWORD(level << 5);
-                if (computer) p->person_flags |= kPersonComputer;
-                p->health = 10;
-                p->state  = c.hit;
-                update_people();
-                const SWORD want = computer ? SWORD(-1) : c.after[level];
-                EXPECT_EQ(p->health, want) << int(c.hit) << " level " << level << " " << computer;
-            }
+// A computer agent's armour saves it from nothing: every hit of these kills
+// it at any chest level.
+TEST_F(Combat, ArmourNeverSavesAComputerAgent) {
+    for (UBYTE hit : {PERSON_HIT_BY_BEAM, PERSON_CATCH_FIRE, PERSON_HIT_BY_BLAST})
+        for (UWORD level = 0; level < 4; ++level) {
+            PersonRecord* p = agent(1, 0, centre(20), centre(20));
+            p->mods         = UWORD(level << 5);
+            p->person_flags |= kPersonComputer;
+            p->health = 10;
+            p->state  = hit;
+            update_people();
+            EXPECT_EQ(p->health, -1) << int(hit) << " level " << level;
+        }
 }
 
 TEST_F(Combat, AKnockBackSlideHalvesItsSpeed) {

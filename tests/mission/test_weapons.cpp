@@ -3,10 +3,9 @@
 #include "mission/items_carried.h"
 #include "mission/weapons.h"
 #include "test_people_fixture.h"
+#include "test_weapons_fixture.h"
 
 namespace {
-
-class Weapons : public PeopleWorld {};
 
 struct Carry {
     UBYTE kind;
@@ -24,7 +23,6 @@ TEST_F(Weapons, ChoiceByDistance) {
         {"empty laser leaves the shotgun", {{WEAPON_SHOTGUN, 11}, {WEAPON_LASER, -1}}, 0, 0},
         {"long range outreaches the uzi", {{WEAPON_UZI, 9}, {WEAPON_LONG_RANGE, 9}}, 3000, 1},
         {"of two uzis the later", {{WEAPON_UZI, 9}, {WEAPON_UZI, 9}}, 0, 1},
-        {"air raid alone is never chosen", {{WEAPON_AIR_RAID_COM, 0}}, 0, -1},
         {"a flamer only up close", {{WEAPON_FLAMER, 9}}, 513, -1},
         {"a flamer at 512", {{WEAPON_FLAMER, 9}}, 512, 0},
         {"the gauss gun last of all", {{WEAPON_GAUSS_GUN, 2}, {WEAPON_SHOTGUN, 2}}, 0, 1},

@@ -23,6 +23,7 @@
 #include "tools/forge/missions.h"
 
 #include "host/machine.h"
+#include "host/sound_drivers.h"
 
 #include <gtest/gtest.h>
 
@@ -175,6 +176,7 @@ class MissionPlay : public ::testing::Test {
         }
         fs::current_path(world.install());
         host_reset(world.drive_c().string());
+        sound_reset(); // a program loads its sound drivers afresh
         script_start(events);
         mission_flags = 0; // what an earlier run in this process left
         host_add_device("mission watch", watch_tick, watch_next);

@@ -278,8 +278,8 @@ TEST(NetworkCrowd, AStrangerAtAListedPeersAddressIsRefusedAndTheHostsPlayOn) {
 // Connections that never prove the key, more than an adapter keeps, each
 // opened again as soon as it is closed: idle ones from the machines' own
 // address and ones that say an opening and stall from another. They crowd
-// the first machine's adapter from its join on; the second joins it, and the
-// two play in step.
+// the first machine's adapter from its join on, and on after the second has
+// joined it; the two play in step.
 TEST(NetworkCrowd, AJoinCompletesWhileUnprovenConnectionsFloodAMachine) {
     TempDir meeting("netmeet");
     std::vector<NetMachine> machines = net_machines(2);
@@ -299,23 +299,36 @@ TEST(NetworkCrowd, AJoinCompletesWhileUnprovenConnectionsFloodAMachine) {
         },
         600));
     WireFlood flood;
-    std::thread idle(wire_flood, std::ref(flood), "127.0.0.1", address, uint16_t(port), 100, false);
-    std::thread stalled(wire_flood, std::ref(flood), "127.0.0.9", address, uint16_t(port), 60,
-                        true);
+    // The flooders never wait in a connect, so that the closes after the join
+    // are seen while the first machine still plays.
+    std::thread idle(wire_flood_unheld, std::ref(flood), "127.0.0.1", address, uint16_t(port), 100,
+                     false);
+    std::thread stalled(wire_flood_unheld, std::ref(flood), "127.0.0.9", address, uint16_t(port),
+                        60, true);
     // The adapter is full and letting connections go before the second comes.
     EXPECT_TRUE(wait_until([&] { return flood.closed >= 300; }, 600));
-    NetMachine& second           = machines[1];
-    const int closed_before_join = flood.closed;
+    NetMachine& second = machines[1];
     start_machine(second, crowd_script(second, 1, 2, run.leave, crowd_shots(run)),
                   meeting.path().string());
     EXPECT_TRUE(wait_until([&] { return commands_sent(first.log()) >= 300; }, 600));
-    const int closed_in_play = flood.closed;
-    flood.stop               = true;
+    // The join is over. The flood ran through it when the adapter still
+    // crowds out connections opened after this point, while the first
+    // machine plays on (its log grows after such a close has been seen).
+    flood.mark    = true;
+    int sent_then = 0;
+    EXPECT_TRUE(wait_until(
+        [&] {
+            if (flood.closed_since_mark == 0) return false;
+            sent_then = commands_sent(first.log());
+            return true;
+        },
+        600));
+    flood.stop = true;
     idle.join();
     stalled.join();
     for (NetMachine& m : machines)
         finish_machine(m);
-    EXPECT_GT(closed_in_play, closed_before_join) << "the flood ran through the join";
+    EXPECT_LT(sent_then, commands_sent(first.log())) << "the flood ran through the join";
     expect_in_step(machines, run);
 }
 

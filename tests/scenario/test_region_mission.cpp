@@ -9,6 +9,9 @@
 #include "frontend/campaign.h"
 #include "frontend/mission_clock.h"
 #include "frontend/save_game.h"
+#include "frontend/screens.h"
+#include "frontend/world_map.h"
+#include "mission/hud.h"
 #include "mission/item.h"
 #include "mission/objective.h"
 #include "mission/statistics.h"
@@ -154,7 +157,8 @@ class RegionMission : public ::testing::Test {
              key(team + 200, "1c") + at(team + 220, "mouse 320 200");
         // The mission, in frames from its first: key 2 selects the second
         // agent, its second weapon button the UZI; the right button held on
-        // the target fires; Space after the win.
+        // the target fires, and stays held on the ground beyond it while the
+        // hits knock it back there, until it falls; Space after the win.
         const int mission = team + 246;
         auto f            = [&](int frame) { return mission + kMissionFrameTicks * frame; };
         s += shot(f(5), dir, "mission.png") + key(f(10), "03") + click(f(20), 48, 224) +
@@ -162,7 +166,7 @@ class RegionMission : public ::testing::Test {
                            std::to_string(m.target_on_screen.y - 12)) +
              at(f(32), "button right down") +
              at(f(35), "mouse " + std::to_string(m.beyond.x) + " " + std::to_string(m.beyond.y)) +
-             at(f(38), "button right up") + shot(f(50), dir, "won.png") + key(f(60), "39");
+             at(f(46), "button right up") + shot(f(50), dir, "won.png") + key(f(60), "39");
         // The cut scene, the debriefing and its ACCEPT; MENU on the world map;
         // LOAD AND SAVE: slot 3, the name "W", SAVE; F6 quits.
         const int a = f(70);
@@ -190,6 +194,12 @@ TEST_F(RegionMission, ACompanyRenamedThenRegionZerosMissionWonWithTheCarriedUziA
     ASSERT_EQ(run.exit_code, 0) << run.out;
     const fs::path previous = fs::current_path();
     clear_mission_state(); // as a program starts: the random numbers from seed 0
+    // and the world map on region 0, whatever an earlier run in this process
+    // chose
+    current_region = selected_region = 0;
+    message_kind                     = 0;
+    panel_frame_counter              = 0;
+    std::memset(blink_phase, 0, sizeof blink_phase);
     ASSERT_EQ(run_main_in_process(inside, script(shots_b)), 0);
     fs::current_path(previous);
 

@@ -6,6 +6,7 @@
 #include "frontend/entry.h"
 #include "host/machine.h"
 #include "host/script.h"
+#include "host/sound_drivers.h"
 #include "mission/state.h"
 #include "mission/view.h"
 #include "tests/support/world_run.h"
@@ -31,6 +32,7 @@ inline int run_main_in_process(const WorldCopy& world, const std::string& script
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(world.install());
     host_reset(world.drive_c().string());
+    sound_reset(); // a program loads its sound drivers afresh
     script_start(events);
     script_observe_shots(observer);
     std::vector<std::string> args = {"./main", "/s"};

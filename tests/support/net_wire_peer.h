@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -210,40 +211,102 @@ struct WireSquatter {
 };
 
 // A flood of connections that never prove the key, kept up by the threads
-// that run `wire_flood` until `stop` is set.
+// that run `wire_flood` until `stop` is set. A test that sets `mark` learns
+// from `closed_since_mark` that the adapter still crowds them out after that
+// point: those connections were opened after it.
 struct WireFlood {
     std::atomic<bool> stop{false};
-    std::atomic<int> closed{0}; // connections the adapter closed
-    std::atomic<int> ended{0};  // flooders that have stopped
+    std::atomic<bool> mark{false};
+    std::atomic<int> closed{0};            // connections the adapter closed
+    std::atomic<int> closed_since_mark{0}; // of them, ones opened after `mark` was set
+    std::atomic<int> ended{0};             // flooders that have stopped
 };
 
 // Keeps `count` connections from `from` open to `address:port`, each saying
 // an opening when `opening` is set, and opens each again as it is closed.
-inline void wire_flood(WireFlood& f, const std::string& from, const std::string& address,
-                       uint16_t port, size_t count, bool opening) {
-    std::vector<int> fds(count, -1);
+// When `connect_waits`, a connect holds the flooder up while the adapter's
+// backlog is full (for seconds, the flood is then slower); otherwise it never
+// does, and every close is seen within a round of the flooder.
+inline void wire_flood_paced(WireFlood& f, const std::string& from, const std::string& address,
+                             uint16_t port, size_t count, bool opening, bool connect_waits) {
+    struct Link {
+        int fd          = -1;
+        bool connecting = false;
+        bool after_mark = false;
+    };
+    std::vector<Link> links(count);
     WireNonce nonce;
     nonce.fill(0x77);
+    sockaddr_in source = {}, target = {};
+    source.sin_family = target.sin_family = AF_INET;
+    inet_pton(AF_INET, from.c_str(), &source.sin_addr);
+    inet_pton(AF_INET, address.c_str(), &target.sin_addr);
+    target.sin_port = htons(port);
+    auto drop       = [](Link& l) {
+        close(l.fd);
+        l.fd = -1;
+    };
     while (!f.stop) {
-        for (int& fd : fds)
-            if (fd < 0) {
-                fd = wire_connect(from, address, port);
-                if (fd >= 0 && opening) wire_send(fd, wire_opening(nonce));
+        for (Link& l : links) {
+            if (l.fd >= 0) continue;
+            if (connect_waits) {
+                l.fd         = wire_connect(from, address, port);
+                l.after_mark = f.mark;
+                l.connecting = false;
+                if (l.fd >= 0 && opening) wire_send(l.fd, wire_opening(nonce));
+                continue;
             }
+            l.fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+            if (l.fd < 0) continue;
+            l.after_mark = f.mark;
+            l.connecting = true;
+            if (bind(l.fd, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0 ||
+                (connect(l.fd, reinterpret_cast<sockaddr*>(&target), sizeof target) != 0 &&
+                 errno != EINPROGRESS))
+                drop(l);
+        }
         std::vector<pollfd> polled;
-        for (int fd : fds)
-            if (fd >= 0) polled.push_back({fd, POLLIN, 0});
+        std::vector<Link*> polled_links;
+        for (Link& l : links)
+            if (l.fd >= 0) {
+                polled.push_back({l.fd, short(l.connecting ? POLLOUT : POLLIN), 0});
+                polled_links.push_back(&l);
+            }
         if (poll(polled.data(), polled.size(), 10) <= 0) continue;
-        for (const pollfd& p : polled) {
+        for (size_t i = 0; i < polled.size(); ++i) {
+            Link& l = *polled_links[i];
+            if (!polled[i].revents) continue;
+            if (l.connecting) {
+                int error     = 0;
+                socklen_t len = sizeof error;
+                const bool made =
+                    getsockopt(l.fd, SOL_SOCKET, SO_ERROR, &error, &len) == 0 && error == 0;
+                if (!made) {
+                    drop(l); // refused: not one the adapter closed
+                    continue;
+                }
+                l.connecting = false;
+                if (opening) wire_send(l.fd, wire_opening(nonce));
+                continue;
+            }
             UBYTE buffer[256];
-            if (!p.revents || recv(p.fd, buffer, sizeof buffer, MSG_DONTWAIT) > 0)
-                continue; // a reply
-            close(p.fd);
-            std::replace(fds.begin(), fds.end(), p.fd, -1);
+            const ssize_t got = recv(l.fd, buffer, sizeof buffer, MSG_DONTWAIT);
+            if (got > 0 || (got < 0 && errno == EAGAIN)) continue; // a reply
+            drop(l);
             ++f.closed;
+            if (l.after_mark) ++f.closed_since_mark;
         }
     }
-    for (int fd : fds)
-        if (fd >= 0) close(fd);
+    for (Link& l : links)
+        if (l.fd >= 0) close(l.fd);
     ++f.ended;
+}
+
+inline void wire_flood(WireFlood& f, const std::string& from, const std::string& address,
+                       uint16_t port, size_t count, bool opening) {
+    wire_flood_paced(f, from, address, port, count, opening, true);
+}
+inline void wire_flood_unheld(WireFlood& f, const std::string& from, const std::string& address,
+                              uint16_t port, size_t count, bool opening) {
+    wire_flood_paced(f, from, address, port, count, opening, false);
 }
