@@ -164,6 +164,22 @@ TEST_F(Roster, SurvivorsBringHomeAtMostEightItemsAndTheDeadLeaveTheRoster) {
     EXPECT_EQ(+s1.team_position, 0);
     EXPECT_EQ(+s1.weapons[0].kind, 0);
     EXPECT_EQ(shots_hit, 3u);
+
+    // A link that names a freed slot ends the chain: what the slot last held
+    // does not come home.
+    deploy_team(0, 2);
+    PersonRecord& b  = person(0);
+    ItemRecord* kept = live_item(b.first_item);
+    ASSERT_NE(kept, nullptr);
+    ItemRecord* gone = alloc_item(b.x, b.y, b.z);
+    gone->state      = WEAPON_SHOTGUN;
+    gone->health     = 7;
+    kept->next_item  = handle_of(gone);
+    free_thing(reinterpret_cast<Thing*>(gone));
+    return_team_to_cryo(0);
+    EXPECT_EQ(+players[0].agents[0].weapons[0].kind, kept->state);
+    EXPECT_EQ(+players[0].agents[0].weapons[1].kind, 0);
+    EXPECT_EQ(+players[0].agents[0].weapons[1].ammo, 0);
 }
 
 TEST_F(Roster, LeavingWithEscKeepsTheWeaponsTakenIn) {
