@@ -406,7 +406,7 @@ TEST_F(Commands, TheSquadTakesUpTheChosenKindAndReloadsEmptyWeapons) {
     ItemRecord* other   = carried(a[0], WEAPON_UZI, 7);
     ItemRecord* shotgun = carried(a[1], WEAPON_SHOTGUN, 5);
     ItemRecord* uzi     = carried(a[1], WEAPON_UZI, 5);
-    ItemRecord* laser   = carried(a[2], WEAPON_LASER, 5);
+    carried(a[2], WEAPON_LASER, 5);
     ItemRecord* outside = carried(a[3], WEAPON_UZI, 5);
     for (PersonRecord* p : a)
         p->fire_countdown = 4;
@@ -424,20 +424,18 @@ TEST_F(Commands, TheSquadTakesUpTheChosenKindAndReloadsEmptyWeapons) {
 
     // 54: a squad agent whose weapon in hand is empty takes up another of
     // its kind, unless it is dropping it; a loaded one stays in hand.
-    chosen->health = -1;
-    uzi->health    = -1;
-    a[1]->state    = PERSON_DROP_WEAPON;
-    a[2]->weapon   = handle_of(laser);
-    laser->health  = -1;
-    carried(a[2], WEAPON_SHOTGUN, 5);
-    ItemRecord* spare_laser = carried(a[2], WEAPON_LASER, 5);
-    a[3]->weapon            = handle_of(outside);
-    outside->health         = -1;
+    chosen->health            = -1;
+    uzi->health               = -1;
+    a[1]->state               = PERSON_DROP_WEAPON;
+    a[2]->weapon              = handle_of(carried(a[2], WEAPON_SHOTGUN, -1));
+    ItemRecord* spare_shotgun = carried(a[2], WEAPON_SHOTGUN, 5); // the laser would reach further
+    a[3]->weapon              = handle_of(outside);
+    outside->health           = -1;
     carried(a[3], WEAPON_UZI, 5);
     run(0, CMD_SQUAD_RELOAD);
     EXPECT_EQ(a[0]->weapon, handle_of(other));
     EXPECT_EQ(a[1]->weapon, handle_of(uzi));
-    EXPECT_EQ(a[2]->weapon, handle_of(spare_laser));
+    EXPECT_EQ(a[2]->weapon, handle_of(spare_shotgun));
     EXPECT_EQ(a[3]->weapon, handle_of(outside));
     a[1]->state = PERSON_IDLE;
     run(0, CMD_SQUAD_RELOAD);
