@@ -94,6 +94,21 @@ TEST_F(Weapons, ChainQueries) {
     EXPECT_EQ(carries_weapon_kind(p, WEAPON_SCANNER), 0);
 }
 
+TEST_F(Weapons, AChainTakesEightItemsAndLeavesANinthLying) {
+    PersonRecord* p = person(70, kClassAgent, centre(20), centre(20));
+    ItemRecord* items[9];
+    for (ItemRecord*& i : items) {
+        i = item(WEAPON_UZI, centre(20), centre(20));
+        add_carried_item(i, p);
+    }
+    EXPECT_EQ(count_carried_items(p), 8);
+    EXPECT_EQ(get_carried_item(p, 8), items[7]);
+    EXPECT_EQ(items[7]->carrier, handle_of(p));
+    EXPECT_EQ(items[8]->carrier, 0);
+    EXPECT_FALSE(items[8]->flags & kItemHeld);
+    EXPECT_EQ(items[7]->next_item, 0);
+}
+
 TEST_F(Weapons, DroppingTheMiddleItemMendsTheChain) {
     PersonRecord* p   = person(70, kClassAgent, centre(20), centre(20));
     ItemRecord* a     = carried(p, WEAPON_UZI);
