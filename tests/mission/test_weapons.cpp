@@ -28,6 +28,8 @@ TEST_F(Weapons, ChoiceByDistance) {
         {"a flamer only up close", {{WEAPON_FLAMER, 9}}, 513, -1},
         {"a flamer at 512", {{WEAPON_FLAMER, 9}}, 512, 0},
         {"the gauss gun last of all", {{WEAPON_GAUSS_GUN, 2}, {WEAPON_SHOTGUN, 2}}, 0, 1},
+        {"a mini-gun at 2304", {{WEAPON_UZI, 9}, {WEAPON_MINI_GUN, 9}}, 2304, 1},
+        {"a mini-gun not at 2305", {{WEAPON_MINI_GUN, 9}}, 2305, -1},
     };
     for (const Case& c : cases) {
         SetUp();
