@@ -312,6 +312,9 @@ void order_leave_vehicle(PersonRecord* a) {
     a->flags16 &= UWORD(~kPersonBusy);
 }
 
+// A dead follower keeps its leader but fires no more: the shot would take
+// its body out of the dead state into PERSON_USING_WEAPON, and the end of
+// that action would set it walking after its leader again.
 void followers_fire(PersonRecord* a, SWORD x, SWORD y, SWORD z) {
     if ((a->extra & 0x1002) != kClassAgent || a->vehicle != 0) return;
     const UWORD self  = handle_of(a);

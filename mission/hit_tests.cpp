@@ -164,8 +164,9 @@ bool armour_lets_through(const PersonRecord* p) {
     }
 }
 
+// A hand that names a freed slot holds nothing, whatever the slot last held.
 bool holds_loaded_shield(const PersonRecord* p) {
-    const ItemRecord* item = item_at(p->weapon);
+    const ItemRecord* item = live_item(p->weapon);
     return item != nullptr && item->state == WEAPON_ENERGY_SHIELD && item->health >= 0;
 }
 

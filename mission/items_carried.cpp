@@ -40,6 +40,10 @@ void add_carried_item(ItemRecord* item, PersonRecord* person) {
     item->flags |= kItemHeld;
 }
 
+// The hand and its wait go with the chain: the thing in hand is normally an
+// item of it, and a handle kept after the free would name a slot that the
+// next alloc_item (a redeploy gives the weapons back at once) fills with
+// another item.
 void delete_carried_items(PersonRecord* person) {
     const UWORD first      = person->first_item;
     person->first_item     = 0;

@@ -6,6 +6,7 @@
 
 #include "frontend/handover.h"
 #include "mission/edition.h"
+#include "mission/items_carried.h"
 #include "mission/statistics.h"
 
 #include <cstring>
@@ -67,16 +68,15 @@ void release_followers(PlayerRecord& rec, UWORD agent) {
     }
 }
 
-// At most eight items of the chain, in chain order.
+// At most eight items of the chain, in chain order; the chain ends at a link
+// that names no item in use, so a freed slot's stale kind never comes home.
 void weapons_from_chain(AgentSlot& slot, const PersonRecord& person) {
     std::memset(slot.weapons, 0, sizeof slot.weapons);
-    UWORD handle = person.first_item;
-    for (int n = 0; n < kWeaponSlots && handle != 0; ++n) {
-        const ItemRecord* item = item_at(handle);
-        if (item == nullptr) break;
+    int n = 0;
+    walk_carried_chain(person.first_item, [&](ItemRecord* item) {
         slot.weapons[n] = {item->health, item->state};
-        handle          = item->next_item;
-    }
+        return ++n < kWeaponSlots;
+    });
 }
 
 } // namespace

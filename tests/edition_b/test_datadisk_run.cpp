@@ -3,7 +3,8 @@
 // campaign arms every agent with a pistol, mission 1 starts from the start
 // command that the player set-up leaves in turn record 0, the first agent
 // fires two rounds at the pistol target, E+R+S fills the pistols again, and
-// Esc withdraws through the same record. As a process of its own, twice: the
+// Esc withdraws through the same record; the frame whose command step runs a
+// leave command still moves the world. As a process of its own, twice: the
 // front end's whole road from the menu through a save of the new campaign,
 // mission 1 (the same rounds and redeployment, as the panel and the
 // debriefing show them) to a second save and QUIT TO DOS, and the Spanish
@@ -12,6 +13,7 @@
 #include "edition_b/save_game.h"
 #include "edition_b/turn_records.h"
 #include "frontend/campaign.h"
+#include "host/machine.h"
 #include "mission/command.h"
 #include "mission/item.h"
 #include "mission/statistics.h"
@@ -102,6 +104,59 @@ TEST(DatadiskRun, MissionOneStartsFromTheTurnRecordFiresRedeploysAndEscWithdraws
     ASSERT_EQ(sights.count("redeployed.png"), 1u);
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(sights.at("redeployed.png").rounds[i], 12) << i;
+}
+
+// A leave command put into turn record 0 at a mission frame, and the random
+// seed around it: every world update draws the wind's drift, so the seed
+// tells whether the world moved. Sampled at every host entry: the last value
+// while the mission ran, and the first after its running bit cleared.
+struct LeaveWatch {
+    ULONG leave_at = 20;
+    bool ran = false, left = false, cleared = false;
+    UWORD last_running = 0, at_clear = 0;
+} leave_watch;
+
+void leave_watch_tick(uint64_t) {
+    LeaveWatch& w = leave_watch;
+    if (mission_flags & kMissionRunning) {
+        w.ran          = true;
+        w.last_running = mission_state.random_seed;
+        if (!w.left && mission_state.mission_ticks >= w.leave_at &&
+            turn_records[0].command_code == CMD_NONE) {
+            turn_records[0].command_code = CMD_LEAVE_MISSION;
+            w.left                       = true;
+        }
+    } else if (w.ran && !w.cleared) {
+        w.cleared  = true;
+        w.at_clear = mission_state.random_seed;
+    }
+}
+
+uint64_t leave_watch_next(uint64_t now) {
+    return now + 1; // every host entry
+}
+
+// The leave command clears the running bit in a frame's command step; that
+// frame still moves the world, as every frame of this edition does.
+TEST(DatadiskRun, TheFrameThatRunsTheLeaveCommandStillMovesTheWorld) {
+    WorldCopy world{"datadisk-leave"};
+    lay_datadisk(world);
+    Script s;
+    const MissionRoad road = mission_road();
+    s.add_from(0, road.events);
+    MissionSteps m(s, road.arrival);
+    m.at(100, "key 44 down"); // F10 held through the results: the program ends
+    as_a_program_starts();
+    mission_flags = 0; // what an earlier program left must not pass for this mission
+    leave_watch   = LeaveWatch{};
+    host_add_device("leave watch", leave_watch_tick, leave_watch_next);
+    const int code = run_main_in_process(world, s.text());
+    host_add_device("leave watch", nullptr, nullptr); // off
+    ASSERT_EQ(code, 0);
+    ASSERT_TRUE(leave_watch.left);
+    ASSERT_TRUE(leave_watch.cleared);
+    EXPECT_TRUE(mission_flags & kMissionWithdrawn);
+    EXPECT_NE(leave_watch.at_clear, leave_watch.last_running);
 }
 
 constexpr int kSlotX = 300, kFirstSlotY = 111, kSlotStep = 24;

@@ -93,6 +93,10 @@ TEST_F(AiControl, TheRetaliationChasesAttacksOrDropsByMaskAndReach) {
         {"civilian, far, not wanted", kClassCivilian, kWantHumanAgents, 20, AI_CHASE,
          AI_RESTART_STEP},
         {"civilian, wanted", kClassCivilian, kWantCivilians, 4, AI_ATTACK, AI_ATTACK},
+        // The uzi reaches 1792, a computer agent only nine tenths of it (1612):
+        // the line's last full step falls short of six cells (1536).
+        {"human agent at five cells", kClassAgent, kWantHumanAgents, 5, AI_ATTACK, AI_ATTACK},
+        {"human agent at six cells", kClassAgent, kWantHumanAgents, 6, AI_CHASE, AI_CHASE},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

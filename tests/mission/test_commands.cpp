@@ -4,9 +4,11 @@
 // because they name what their player may not touch.
 #include "test_people_fixture.h"
 
+#include "mission/edition.h"
 #include "mission/items_carried.h"
 
 #include <cstdint>
+#include <string>
 
 namespace {
 
@@ -267,6 +269,36 @@ TEST_F(Commands, SelfDestructTakesTheVehicleAlongButFollowsNoBrokenLink) {
     a->vehicle          = handle_of(b);
     run(0, CMD_SELF_DESTRUCT);
     EXPECT_EQ(car->health, -10);
+    // The single form fires from the agent itself.
+    for (const EffectRecord& e : mission_state.effects)
+        if (e.type == THING_EFFECT && e.state == 44) {
+            EXPECT_EQ(e.x, b->x);
+            EXPECT_EQ(e.y, b->y);
+        }
+
+    // The squad form spares the vehicle: each squad agent goes up alone,
+    // its shots starting on a ring 160 units round it.
+    SetUp();
+    car     = vehicle(0, centre(25), centre(20));
+    a       = agent(0, 0, centre(25), centre(20));
+    b       = agent(0, 1, centre(27), centre(20));
+    a->mods = b->mods   = UWORD(1 << 5);
+    car->first_occupant = handle_of(a);
+    a->vehicle          = handle_of(car);
+    run(0, CMD_SQUAD_SELF_DESTRUCT);
+    EXPECT_EQ(car->health, 600);
+    EXPECT_EQ(a->health, -10);
+    EXPECT_EQ(b->health, -10);
+    int ring_shots = 0;
+    for (const EffectRecord& e : mission_state.effects)
+        if (e.type == THING_EFFECT && e.state == 44) {
+            const PersonRecord* own = e.owner == handle_of(a) ? a : b;
+            const int dx = e.x - own->x, dy = e.y - own->y;
+            EXPECT_GE(dx * dx + dy * dy, 155 * 155) << dx << "," << dy;
+            EXPECT_LE(dx * dx + dy * dy, 161 * 161) << dx << "," << dy;
+            ++ring_shots;
+        }
+    EXPECT_EQ(ring_shots, 4); // two for each agent at chest level 1
 
     SetUp();
     PersonRecord* c = agent(0, 0, centre(25), centre(20));
@@ -275,6 +307,111 @@ TEST_F(Commands, SelfDestructTakesTheVehicleAlongButFollowsNoBrokenLink) {
     run(0, CMD_SELF_DESTRUCT);
     EXPECT_EQ(c->health, -10);
     EXPECT_EQ(mission_state.people[100].type, THING_FREE);
+}
+
+// Followers of a human player's agent fire where it fires, even when the
+// agent itself cannot; a follower that is dead, beyond the people in use or
+// led by a computer player's agent does not. Edition B's followers fire
+// from a vehicle too.
+TEST_F(Commands, FollowersFireWithTheirAgent) {
+    const struct {
+        const char* what;
+        bool agent_armed, riding;
+        UWORD extra;
+        bool follower_dead, past_people_end;
+        bool fires;
+    } cases[] = {
+        {"armed", true, false, kClassAgent, false, false, true},
+        {"empty hand", false, false, kClassAgent, false, false, true},
+        {"riding", true, true, kClassAgent, false, false, kEditionB},
+        {"computer player's agent", true, false, 0x1002, false, false, false},
+        {"dead follower", true, false, kClassAgent, true, false, false},
+        {"past the people in use", true, false, kClassAgent, false, true, false},
+    };
+    for (const UBYTE code : {CMD_USE_WEAPON, CMD_SQUAD_USE_WEAPON})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (code == CMD_USE_WEAPON ? " (8)" : " (40)"));
+            SetUp();
+            PersonRecord* a = agent(0, 0, centre(20), centre(20));
+            a->extra        = UWORD((a->extra & 0xFF00) | c.extra);
+            a->person_flags = UBYTE(c.extra >> 8 | kPersonSquad);
+            if (c.agent_armed) a->weapon = handle_of(carried(a, WEAPON_SHOTGUN, 5));
+            if (c.riding) a->vehicle = handle_of(vehicle(0, centre(20), centre(21)));
+            PersonRecord* f = person(40, kClassCivilian, centre(22), centre(20));
+            f->leader       = handle_of(a);
+            f->weapon       = handle_of(carried(f, WEAPON_UZI, 20));
+            if (c.follower_dead) f->flags16 |= kPersonDead;
+            if (c.past_people_end) people_end = f;
+            run(0, code, UWORD(centre(24)), UWORD(centre(20)), kFloor);
+            EXPECT_EQ(f->state == PERSON_USING_WEAPON, c.fires);
+        }
+}
+
+TEST_F(Commands, TheSquadTakesUpTheChosenKindAndReloadsEmptyWeapons) {
+    PersonRecord* a[4];
+    for (int i = 0; i < 4; ++i)
+        a[i] = agent(0, i, centre(20 + i), centre(20));
+    a[3]->person_flags  = 0; // left the squad
+    ItemRecord* chosen  = carried(a[0], WEAPON_UZI, 5);
+    ItemRecord* other   = carried(a[0], WEAPON_UZI, 7);
+    ItemRecord* shotgun = carried(a[1], WEAPON_SHOTGUN, 5);
+    ItemRecord* uzi     = carried(a[1], WEAPON_UZI, 5);
+    carried(a[2], WEAPON_LASER, 5);
+    ItemRecord* outside = carried(a[3], WEAPON_UZI, 5);
+    for (PersonRecord* p : a)
+        p->fire_countdown = 4;
+
+    // 39: the selected agent holds the very item; the others of the squad
+    // an item of its kind when they carry one and keep their hand when not.
+    run(0, CMD_SQUAD_SELECT_WEAPON, handle_of(chosen));
+    EXPECT_EQ(a[0]->weapon, handle_of(chosen));
+    EXPECT_EQ(a[1]->weapon, handle_of(uzi));
+    EXPECT_EQ(a[2]->weapon, 0);
+    EXPECT_EQ(a[3]->weapon, 0);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(a[i]->fire_countdown, 0) << i;
+    EXPECT_EQ(a[3]->fire_countdown, 4);
+
+    // 54: a squad agent whose weapon in hand is empty takes up another of
+    // its kind, unless it is dropping it; a loaded one stays in hand.
+    chosen->health            = -1;
+    uzi->health               = -1;
+    a[1]->state               = PERSON_DROP_WEAPON;
+    a[2]->weapon              = handle_of(carried(a[2], WEAPON_SHOTGUN, -1));
+    ItemRecord* spare_shotgun = carried(a[2], WEAPON_SHOTGUN, 5); // the laser would reach further
+    a[3]->weapon              = handle_of(outside);
+    outside->health           = -1;
+    carried(a[3], WEAPON_UZI, 5);
+    run(0, CMD_SQUAD_RELOAD);
+    EXPECT_EQ(a[0]->weapon, handle_of(other));
+    EXPECT_EQ(a[1]->weapon, handle_of(uzi));
+    EXPECT_EQ(a[2]->weapon, handle_of(spare_shotgun));
+    EXPECT_EQ(a[3]->weapon, handle_of(outside));
+    a[1]->state = PERSON_IDLE;
+    run(0, CMD_SQUAD_RELOAD);
+    EXPECT_EQ(a[1]->weapon, handle_of(shotgun)); // no other uzi: the best loaded item
+}
+
+// Redeploying frees the old chain and with it whatever was in hand: the
+// agent comes back with its roster weapons, nothing in hand and no wait, so
+// that no handle names a slot the chain's items have left.
+TEST_F(Commands, AfterResetTeamTheAgentHoldsNothingAndCarriesItsRosterWeapons) {
+    AgentSlot& slot    = players[1].agents[0];
+    slot.team_position = 1;
+    slot.health        = 16;
+    slot.weapons[0]    = {20, WEAPON_UZI};
+    PersonRecord* a    = agent(1, 0, centre(20), centre(20));
+    ItemRecord* gun    = carried(a, WEAPON_SHOTGUN, 3);
+    a->weapon          = handle_of(gun);
+    a->fire_countdown  = 6;
+    run(1, CMD_RESET_TEAM);
+    EXPECT_EQ(a->weapon, 0);
+    EXPECT_EQ(a->fire_countdown, 0);
+    const ItemRecord* first = live_item(a->first_item);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->state, WEAPON_UZI);
+    EXPECT_EQ(first->health, 20);
+    EXPECT_EQ(first->next_item, 0);
 }
 
 TEST_F(Commands, LevelSetters) {

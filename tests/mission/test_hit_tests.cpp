@@ -131,6 +131,11 @@ TEST_F(HitTests, ALoadedEnergyShieldStopsTheShotWithNoEffect) {
     shield->health = -1; // an empty shield protects nothing
     shot_hit_test(as_thing(bullet), 0x2080, 0x2080, 0, 128, 128, 256, kHitBullet);
     EXPECT_EQ(target->health, 15);
+    // Nor does a freed slot that last held a loaded shield.
+    shield->health = 0;
+    free_thing(as_thing(shield));
+    shot_hit_test(as_thing(bullet), 0x2080, 0x2080, 0, 128, 128, 256, kHitBullet);
+    EXPECT_EQ(target->health, 14);
 }
 
 TEST_F(HitTests, ShotsPassBreakablesOwnVehiclesAndSparedPeople) {

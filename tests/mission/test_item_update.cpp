@@ -112,6 +112,28 @@ TEST_F(ItemUpdate, CarriedItemsFollowTheirCarrierAndLyingOnesAnimate) {
     EXPECT_EQ(lying->x, centre(30));
 }
 
+TEST_F(ItemUpdate, AMedikitInHandIsSpentOnlyOnALivingHurtHolder) {
+    const struct {
+        SWORD health;
+        bool dead;
+        SWORD health_after, charge_after;
+    } cases[] = {
+        {15, false, 16, -1},
+        {16, false, 16, 0}, // full health: kept for later
+        {-1, true, -1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.health);
+        SetUp();
+        ItemRecord* kit = holding(WEAPON_MEDIKIT, 0, 0);
+        holder->health  = c.health;
+        if (c.dead) holder->flags16 |= kPersonDead;
+        update_items();
+        EXPECT_EQ(holder->health, c.health_after);
+        EXPECT_EQ(kit->health, c.charge_after);
+    }
+}
+
 TEST_F(ItemUpdate, ALyingTimeBombGoesOffInItsTwoHundredthFrameOrWhenHit) {
     ItemRecord* bomb = item(WEAPON_TIME_BOMB, centre(20), centre(20), 199);
     for (int f = 1; f < 200; ++f)

@@ -212,6 +212,13 @@ TEST_F(LoadMission, MissionEightClearsItsBarrierCells) {
     load_mission("data/game01.dat", 8);
     EXPECT_EQ(cell_head(89, 65), 0);
     EXPECT_EQ(cell_head(82, 57), 0);
+    // Mission 26 clears its one cell; its image loaded under another
+    // mission number keeps the barrier there.
+    write("data/gamx25.dat", forge_game_image(26));
+    load_mission("data/gamx01.dat", 25);
+    EXPECT_NE(cell_head(5, 71), 0);
+    load_mission("data/game01.dat", 26);
+    EXPECT_EQ(cell_head(5, 71), 0);
 }
 
 TEST_F(LoadMission, AirRaidItemsBecomeUzisAtLoad) {

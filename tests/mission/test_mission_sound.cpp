@@ -107,6 +107,19 @@ TEST_F(MissionSound, TheLocalPlayersThingsAreHeardAnywhere) {
     EXPECT_FALSE(heard(own));
 }
 
+TEST_F(MissionSound, AWonPersuasionIsHeardWithItsOwnSample) {
+    PersonRecord* persuader = person(0, kClassAgent, 0, 0);
+    PersonRecord* civilian  = person(70, kClassCivilian, 0, 0);
+    at(persuader, 100, 100);
+    at(civilian, 200, 100);
+    std::memset(sound_requests, 0, sizeof sound_requests);
+    civilian->hits     = kHitPersuasion;
+    civilian->attacker = handle_of(persuader);
+    ASSERT_EQ(check_person_hits(civilian), PERSON_PERSUADED);
+    for (int sample = 0; sample < kSoundRequests; ++sample)
+        EXPECT_EQ(sound_requests[sample].pending != 0, sample == 14) << sample;
+}
+
 // ---- Situation music ------------------------------------------------------------------
 
 class SituationMusic : public PeopleWorld {

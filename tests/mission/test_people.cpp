@@ -3,6 +3,8 @@
 // has no handler for.
 #include "test_people_fixture.h"
 
+#include "mission/edition.h"
+
 namespace {
 
 using PeopleDriver = PeopleWorld;
@@ -44,6 +46,17 @@ TEST_F(PeopleDriver, PersuasionWinsACivilianAndMakesItFollow) {
     civilian->hits  = kHitPersuasion;
     civilian->state = PERSON_AWOL;
     EXPECT_EQ(check_person_hits(civilian), PERSON_AWOL);
+
+    // A civilian that follows another player's agent: edition A weighs the
+    // agent it follows (a score of 1 wins no agent), edition B the civilian.
+    PersonRecord* rival    = agent(2, 0, centre(30), centre(30));
+    PersonRecord* led      = person(71, kClassCivilian, centre(22), centre(20), PERSON_AWOL);
+    led->leader            = handle_of(rival);
+    led->hits              = kHitPersuasion;
+    led->attacker          = handle_of(persuader);
+    const UBYTE want_state = kEditionB ? PERSON_PERSUADED : PERSON_AWOL;
+    EXPECT_EQ(check_person_hits(led), want_state);
+    EXPECT_EQ(led->leader, kEditionB ? handle_of(persuader) : handle_of(rival));
 }
 
 TEST_F(PeopleDriver, PoliceNeedAFollowingWorthEightPoints) {
@@ -118,6 +131,14 @@ TEST_F(PeopleDriver, AStateWithoutAHandlerIsLeftAloneButTheLoopGoesOn) {
     EXPECT_EQ(p->x, x);
     EXPECT_EQ(p->fire_countdown, 1);
     EXPECT_TRUE(p->person_flags & kPersonFreeMovement);
+
+    // An agent whose weapon in hand is empty may use it again at once.
+    PersonRecord* a   = agent(0, 0, centre(24), centre(20));
+    a->state          = 50;
+    a->weapon         = handle_of(carried(a, WEAPON_UZI, -1));
+    a->fire_countdown = 9;
+    frames(1);
+    EXPECT_EQ(a->fire_countdown, 0);
 }
 
 TEST_F(PeopleDriver, TheFreeMovementBitFollowsTheStateTable) {

@@ -1,5 +1,6 @@
 // A person's animation by state, body, facing and the weapon kind in hand.
 #include "mission/anim.h"
+#include "mission/edition.h"
 #include "mission/state.h"
 #include "mission/view.h"
 
@@ -93,6 +94,14 @@ TEST_F(PersonAnim, StateBodyFacingAndWeaponChooseTheAnimation) {
         {33, 1, 0, 0, 202},
         {35, 626, 0, 0, 828},
         {44, 626, 0, 0, 236},
+        // Kind 2: edition A's air-raid item is held like nothing; edition B's
+        // pistol takes the armed poses of kind 3.
+        {0, 1, 0, 2, kEditionB ? 25 : 1},
+        {2, 1, 64, 2, kEditionB ? 67 : 11},
+        {43, 1, 128, 2, kEditionB ? 109 : 5},
+        {0, 626, 128, 2, kEditionB ? 654 : 630},
+        {3, 626, 0, 2, kEditionB ? 690 : 634},
+        {43, 626, 0, 2, kEditionB ? 730 : 626},
     };
     for (const Case& c : cases) {
         person->state  = c.state;

@@ -43,6 +43,7 @@ TEST_F(Combat, AKnockBackSlideHalvesItsSpeed) {
     update_people();
     EXPECT_EQ(a->health, 5);
     EXPECT_GT(a->y, centre(30)); // slid along its facing, away from nobody
+    EXPECT_EQ(a->speed, 43);     // the bullet's 84, halved after the first slide
 }
 
 TEST_F(Combat, ABurningPersonRunsFortyOneFramesThenDies) {

@@ -95,6 +95,7 @@ TEST_F(Threats, TheScanByClass) {
         bool watcher_armed;
         bool threat_armed;
         UBYTE state;
+        SWORD distance = 1000;
     } const cases[] = {
         {"neutral civilian stays", kClassCivilian, false, false, true, PERSON_IDLE},
         {"keen civilian flees a gun", kClassCivilian, true, false, true, PERSON_RUNNING_AWAY},
@@ -107,13 +108,20 @@ TEST_F(Threats, TheScanByClass) {
         {"unarmed guard runs", kClassGuard, true, false, false, PERSON_RUNNING_AWAY},
         {"neutral guard stays", kClassGuard, false, true, true, PERSON_IDLE},
         {"criminals take no part", kClassCriminal, true, true, true, PERSON_IDLE},
+        // A guard's eyes reach 2048, a police officer's and a civilian's 2560.
+        {"keen guard sees to 2048", kClassGuard, true, true, false, PERSON_ALERTED, 2048},
+        {"keen guard not to 2049", kClassGuard, true, true, false, PERSON_IDLE, 2049},
+        {"keen police see to 2559", kClassPolice, true, true, true, PERSON_ALERTED, 2559},
+        {"keen police not to 2560", kClassPolice, true, true, true, PERSON_IDLE, 2560},
+        {"keen civilian sees to 2559", kClassCivilian, true, false, true, PERSON_RUNNING_AWAY,
+         2559},
     };
     for (const Case& c : cases) {
         SetUp();
         PersonRecord* w = person(70, c.class_bits, centre(20), centre(20));
         if (c.keen_eyes) keen(w->eyes);
         if (c.watcher_armed) w->weapon = handle_of(carried(w, WEAPON_UZI, 40));
-        PersonRecord* a = agent(0, 0, SWORD(centre(20) + 1000), centre(20));
+        PersonRecord* a = agent(0, 0, SWORD(centre(20) + c.distance), centre(20));
         if (c.threat_armed) a->weapon = handle_of(carried(a, WEAPON_UZI, 40));
         mission_state.reaction_index = 70;
         add_to_threat_list(a);
@@ -124,6 +132,22 @@ TEST_F(Threats, TheScanByClass) {
         }
         EXPECT_EQ(threat_count, 0u) << c.name;
     }
+
+    // A civilian flees from the first armed entry of the list.
+    SetUp();
+    PersonRecord* w = person(70, kClassCivilian, centre(20), centre(20));
+    keen(w->eyes);
+    PersonRecord* unarmed        = agent(0, 0, SWORD(centre(20) + 300), centre(20));
+    PersonRecord* first          = agent(0, 1, SWORD(centre(20) + 900), centre(20));
+    PersonRecord* second         = agent(0, 2, SWORD(centre(20) + 600), centre(20));
+    first->weapon                = handle_of(carried(first, WEAPON_UZI, 40));
+    second->weapon               = handle_of(carried(second, WEAPON_UZI, 40));
+    mission_state.reaction_index = 70;
+    for (PersonRecord* t : {unarmed, first, second})
+        add_to_threat_list(t);
+    react_to_threats();
+    EXPECT_EQ(w->state, PERSON_RUNNING_AWAY);
+    EXPECT_EQ(w->threat, handle_of(first));
 }
 
 TEST_F(Threats, AnAgentWithAKeenBrainObservesARivalInItsLine) {

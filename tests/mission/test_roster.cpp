@@ -98,6 +98,30 @@ TEST_F(Roster, NetworkDeploymentFormsASquareInTheMarkersCell) {
         EXPECT_EQ(person(i).type, THING_PERSON) << i; // still the marker
     }
     EXPECT_EQ(check_game_image(), nullptr);
+
+    // Agents in team positions 1 and 3 only: the persons of positions 2 and
+    // 4 become hidden markers too, in the dead state but not dead.
+    for (int j = 0; j < kRosterSlots; ++j)
+        players[0].agents[j].team_position = 0;
+    players[0].agents[5].team_position = 1;
+    players[0].agents[2].team_position = 3;
+    deploy_team(0, 2);
+    for (int i : {1, 3, 4, 5, 6, 7}) {
+        EXPECT_EQ(person(i).type, THING_PERSON) << i;
+        EXPECT_EQ(person(i).state, PERSON_DEAD) << i;
+        EXPECT_TRUE(person(i).flags & kThingHidden) << i;
+        EXPECT_EQ(person(i).extra, 0) << i;
+    }
+    // Agents a moment ago: the dead bit stays clear.
+    EXPECT_FALSE(person(1).flags2 & kThingDead);
+    EXPECT_FALSE(person(3).flags2 & kThingDead);
+    for (int i : {0, 2}) {
+        EXPECT_EQ(person(i).extra, 0x0402) << i;
+        EXPECT_FALSE(person(i).flags & kThingHidden) << i;
+    }
+    EXPECT_EQ(person(2).x, mx + 128 + 64);
+    EXPECT_EQ(person(2).y, my + 64);
+    EXPECT_EQ(check_game_image(), nullptr);
 }
 
 TEST_F(Roster, AComputerSquadKeepsThePersonsItDoesNotUse) {
@@ -164,6 +188,22 @@ TEST_F(Roster, SurvivorsBringHomeAtMostEightItemsAndTheDeadLeaveTheRoster) {
     EXPECT_EQ(+s1.team_position, 0);
     EXPECT_EQ(+s1.weapons[0].kind, 0);
     EXPECT_EQ(shots_hit, 3u);
+
+    // A link that names a freed slot ends the chain: what the slot last held
+    // does not come home.
+    deploy_team(0, 2);
+    PersonRecord& b  = person(0);
+    ItemRecord* kept = live_item(b.first_item);
+    ASSERT_NE(kept, nullptr);
+    ItemRecord* gone = alloc_item(b.x, b.y, b.z);
+    gone->state      = WEAPON_SHOTGUN;
+    gone->health     = 7;
+    kept->next_item  = handle_of(gone);
+    free_thing(reinterpret_cast<Thing*>(gone));
+    return_team_to_cryo(0);
+    EXPECT_EQ(+players[0].agents[0].weapons[0].kind, kept->state);
+    EXPECT_EQ(+players[0].agents[0].weapons[1].kind, 0);
+    EXPECT_EQ(+players[0].agents[0].weapons[1].ammo, 0);
 }
 
 TEST_F(Roster, LeavingWithEscKeepsTheWeaponsTakenIn) {

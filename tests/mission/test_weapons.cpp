@@ -26,6 +26,8 @@ TEST_F(Weapons, ChoiceByDistance) {
         {"a flamer only up close", {{WEAPON_FLAMER, 9}}, 513, -1},
         {"a flamer at 512", {{WEAPON_FLAMER, 9}}, 512, 0},
         {"the gauss gun last of all", {{WEAPON_GAUSS_GUN, 2}, {WEAPON_SHOTGUN, 2}}, 0, 1},
+        {"a mini-gun at 2304", {{WEAPON_UZI, 9}, {WEAPON_MINI_GUN, 9}}, 2304, 1},
+        {"a mini-gun not at 2305", {{WEAPON_MINI_GUN, 9}}, 2305, -1},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -90,6 +92,21 @@ TEST_F(Weapons, ChainQueries) {
     laser->next_item = handle_of(p);
     EXPECT_EQ(carried_weight(p), 3000 + 2500);
     EXPECT_EQ(carries_weapon_kind(p, WEAPON_SCANNER), 0);
+}
+
+TEST_F(Weapons, AChainTakesEightItemsAndLeavesANinthLying) {
+    PersonRecord* p = person(70, kClassAgent, centre(20), centre(20));
+    ItemRecord* items[9];
+    for (ItemRecord*& i : items) {
+        i = item(WEAPON_UZI, centre(20), centre(20));
+        add_carried_item(i, p);
+    }
+    EXPECT_EQ(count_carried_items(p), 8);
+    EXPECT_EQ(get_carried_item(p, 8), items[7]);
+    EXPECT_EQ(items[7]->carrier, handle_of(p));
+    EXPECT_EQ(items[8]->carrier, 0);
+    EXPECT_FALSE(items[8]->flags & kItemHeld);
+    EXPECT_EQ(items[7]->next_item, 0);
 }
 
 TEST_F(Weapons, DroppingTheMiddleItemMendsTheChain) {
