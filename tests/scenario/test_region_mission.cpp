@@ -200,6 +200,7 @@ TEST_F(RegionMission, ACompanyRenamedThenRegionZerosMissionWonWithTheCarriedUziA
     message_kind                     = 0;
     panel_frame_counter              = 0;
     std::memset(blink_phase, 0, sizeof blink_phase);
+    std::memset(marker_frames, 0, sizeof marker_frames); // the selected agent's marker
     ASSERT_EQ(run_main_in_process(inside, script(shots_b)), 0);
     fs::current_path(previous);
 
