@@ -89,6 +89,17 @@ std::string grouped(size_t n) {
 
 void ReportDamagedEntries(const char* file, int damaged, size_t entries, const char* what_happens) {
     if (damaged <= 0) return;
-    std::fprintf(stderr, "%s: %s of %s entries damaged, %s\n", file, grouped(size_t(damaged)).c_str(),
-                 grouped(entries).c_str(), what_happens);
+    std::fprintf(stderr, "%s: %s of %s entries damaged, %s\n", file,
+                 grouped(size_t(damaged)).c_str(), grouped(entries).c_str(), what_happens);
+}
+
+bool ReportSpriteTable(const char* table_file, const char* data_file, int damaged, size_t entries,
+                       const char* what_happens) {
+    if (entries == 0 || size_t(damaged) < entries) {
+        ReportDamagedEntries(table_file, damaged, entries, what_happens);
+        return true;
+    }
+    std::printf("%s is damaged: none of its %s entries lies inside %s\n", table_file,
+                grouped(entries).c_str(), data_file);
+    return false;
 }

@@ -12,8 +12,10 @@
 #include "mission/map.h"
 #include "mission/mission_files.h"
 #include "tools/forge/anims.h"
+#include "tools/forge/display_data.h"
 #include "tools/forge/forge.h"
 #include "tools/forge/missions.h"
+#include "tools/forge/view_sprites.h"
 
 #include "host/dos.h"
 #include "host/dpmi.h"
@@ -67,14 +69,15 @@ class LoadMission : public ::testing::Test {
         put("data/hfra-0.ani", anims.frames);
         put("data/hele-0.ani", anims.elements);
         put("data/hsta-0.ani", anims.starts);
-        // One 16 x 8 planar sprite per table entry, two pointer shapes.
-        const Bytes sprite = {0, 0, 0, 0, 0, 6, 16, 8, 0, 0, 0, 0};
-        put("data/hspr-0-d.tab", Bytes(sprite.begin(), sprite.begin() + 6));
-        put("data/hspr-0-d.dat", Bytes(16 * 2 * 5, 0));
+        // The animations name the forged sprites; the pointer shapes are the
+        // forged ones too.
+        const SpriteFile sprites = forge_view_sprites();
+        put("data/hspr-0-d.tab", sprites.table);
+        put("data/hspr-0-d.dat", sprites.data);
         put("data/hfnt01.dat", Bytes(1024, 0));
         for (const char* set : {"h", "l"}) {
-            put(std::string("data/") + set + "pointer.tab", sprite);
-            put(std::string("data/") + set + "pointer.dat", Bytes(1000, 0));
+            put(std::string("data/") + set + "pointer.tab", forge_pointer_table());
+            put(std::string("data/") + set + "pointer.dat", forge_pointer_data());
             put(std::string("data/") + set + "req.dat", Bytes(10240, 0));
             put(std::string("data/") + set + "pal01.dat", palette_file(1));
         }
@@ -106,6 +109,8 @@ class LoadMission : public ::testing::Test {
     void TearDown() override {
         free_mission_files();
         FreeAllData(hires_display_files);
+        // The load pointed these into the work block just freed.
+        PanelBuffer = TileCache = nullptr;
         SetProgramEnd(nullptr);
         dos_reset();
         fs::current_path(old_cwd);
