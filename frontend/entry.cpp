@@ -75,8 +75,8 @@ void use_pointer_shapes() {
     const int damaged = CheckSprites(first, end, pointer_sprite_data, pointer_sprite_data_end,
                                      SpriteCoding::Planar);
     if (!ReportSpriteTable(display_files[kDisplayPointers].FName,
-                           display_files[kDisplayPointerData].FName, damaged,
-                           SpriteCount(first, end), "not drawn"))
+                           display_files[kDisplayPointerData].FName, first, end, damaged,
+                           "not drawn"))
         FatalExit(1);
     MouseSwap = 1;
     // The second shape is the ordinary pointer; a table without one leaves the

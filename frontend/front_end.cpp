@@ -48,22 +48,10 @@ constexpr SLONG kScreenUpSample = 1;
 [[maybe_unused]] constexpr ULONG kRefusalShown      = 3 * kTickHz;
 
 // Sprites are stored at 320 x 200 sizes; the drawing works in 640 x 400 units.
-// Only whole entries are touched: a table file cut inside an entry ends with
-// bytes that are no sprite.
 void relocate_and_double(UBYTE* table, UBYTE* table_end, UBYTE* data) {
-    auto* first = reinterpret_cast<Sprite*>(table);
-    auto* end   = reinterpret_cast<Sprite*>(table_end);
-    if (first == nullptr || end == nullptr) return;
-    RelocateSprites(first, end, ptr_to_lin(data));
-    const size_t entries = SpriteCount(first, end);
-    for (size_t i = 0; i < entries; ++i) {
-        Sprite* s = first + i;
-        // A picture over 127 pixels cannot be told in a doubled byte: it is
-        // emptied rather than wrapped.
-        if (s->SWidth > 127 || s->SHeight > 127) s->SWidth = s->SHeight = 0;
-        s->SWidth  = UBYTE(s->SWidth * 2);
-        s->SHeight = UBYTE(s->SHeight * 2);
-    }
+    if (table == nullptr || table_end == nullptr) return;
+    RelocateDoubledSprites(reinterpret_cast<Sprite*>(table), reinterpret_cast<Sprite*>(table_end),
+                           ptr_to_lin(data));
 }
 
 // A table is checked against its data file once it is doubled; damaged
@@ -76,8 +64,7 @@ void check_front_table(FrontEndFileEntry table, FrontEndFileEntry data) {
     auto* end          = reinterpret_cast<Sprite*>(*t.SEnd);
     const int damaged =
         CheckSprites(first, end, *d.Start, *d.Start + d.SLength, SpriteCoding::RowCoded);
-    if (!ReportSpriteTable(t.FName, d.FName, damaged, SpriteCount(first, end), "not drawn"))
-        FatalExit(1);
+    if (!ReportSpriteTable(t.FName, d.FName, first, end, damaged, "not drawn")) FatalExit(1);
 }
 
 // What this call of the front end loaded, so that a fatal error frees

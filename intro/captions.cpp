@@ -107,8 +107,8 @@ void prepare_caption_font() {
     }
     const int damaged = CheckSprites(first, first + glyph_count(), font_data, font_data_end,
                                      SpriteCoding::RowCoded);
-    if (!ReportSpriteTable(intro_files[1].FName, intro_files[0].FName, damaged, glyph_count(),
-                           "not drawn"))
+    if (!ReportSpriteTable(intro_files[1].FName, intro_files[0].FName, first, first + glyph_count(),
+                           damaged, "not drawn"))
         FatalExit(1);
 }
 

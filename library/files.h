@@ -88,6 +88,10 @@ SLONG RncFileLength(const char* name);
 // Adds base (a linear address) to the Data field of every sprite from first up
 // to, not including, end.
 void RelocateSprites(Sprite* first, Sprite* end, ULONG base);
+// RelocateSprites, then every picture's sizes doubled, for tables stored at
+// 320 x 200 sizes and drawn in 640 x 400 units (a picture over 127 pixels is
+// emptied). Whole entries only, as RelocateSprites.
+void RelocateDoubledSprites(Sprite* first, Sprite* end, ULONG base);
 // In screen modes 2 and 4 only: Data += base + 20 and SHeight = 32 for every
 // pointer sprite; in other modes the table is left as loaded.
 void RelocatePointerSprites(Sprite* first, Sprite* end, ULONG base);

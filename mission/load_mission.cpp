@@ -55,27 +55,12 @@ void load_game_file(const char* name) {
     if (mission_state.map_number == 0) mission_state.map_number = 1;
 }
 
-// Every element names a sprite of the table (0 names none); a cut table
-// would leave people and panel pictures undrawn without a word.
-bool elements_inside_sprite_table() {
-    const ULONG table = mission_sprites != nullptr && mission_sprites_end > mission_sprites
-                            ? ULONG(mission_sprites_end - mission_sprites)
-                            : 0;
-    for (ULONG i = 0; i < anim_element_count(); ++i)
-        if (anim_element(UWORD(i))->sprite >= table && anim_element(UWORD(i))->sprite != 0)
-            return false;
-    return true;
-}
-
 // Each file's own shape is checked by its row as it is loaded; here the files
 // are checked against each other before anything follows their offsets.
 void check_mission_files() {
     anim_starts_length = mission_files[kMissionAnimStarts].SLength;
     if (const char* why = check_animation_files())
         refuse_file(mission_files[kMissionAnimFrames].FName, why);
-    if (!elements_inside_sprite_table())
-        refuse_file(mission_files[kMissionSprites].FName,
-                    "an animation names a sprite past the end of the table");
 }
 
 void relocate_mission_sprites() {
@@ -85,8 +70,8 @@ void relocate_mission_sprites() {
     const int damaged = CheckSprites(first, end, mission_sprite_data, mission_sprite_data_end,
                                      SpriteCoding::Planar);
     if (!ReportSpriteTable(mission_files[kMissionSprites].FName,
-                           mission_files[kMissionSpriteData].FName, damaged,
-                           SpriteCount(first, end), "not drawn"))
+                           mission_files[kMissionSpriteData].FName, first, end, damaged,
+                           "not drawn"))
         FatalExit(1);
 }
 

@@ -233,22 +233,16 @@ TEST_F(IntroProgram, DamagedFontFilesEndTheIntroNamingThem) {
         Bytes bytes;
         std::string said;
     };
-    const Case cases[] = {
-        {"data/mfnt-0.tab", {}, "data/mfnt-0.tab is damaged: 0 bytes, fewer than 822\n"},
-        {"data/mfnt-0.tab", {7}, "data/mfnt-0.tab is damaged: 1 bytes, fewer than 822\n"},
-        {"data/mfnt-0.tab", half_table, "data/mfnt-0.tab is damaged: 411 bytes, fewer than 822\n"},
-        {"data/mfnt-0.tab", Bytes(font.table.size(), 0xA5),
-         "data/mfnt-0.tab is damaged: none of its 137 entries lies inside data/mfnt-0.dat\n"},
-        {"data/mfnt-0.dat",
-         {},
-         "data/mfnt-0.tab is damaged: none of its 137 entries lies "
-         "inside data/mfnt-0.dat\n"},
-        {"data/mfnt-0.dat",
-         {7},
-         "data/mfnt-0.tab is damaged: none of its 137 entries lies "
-         "inside data/mfnt-0.dat\n"},
-        {"data/mfnt-0.dat", Bytes(font.data.size(), 0x7F),
-         "data/mfnt-0.tab is damaged: none of its 137 entries lies inside data/mfnt-0.dat\n"},
+    const std::string no_picture = "data/mfnt-0.tab is damaged: no picture among its 137 "
+                                   "entries lies inside data/mfnt-0.dat\n";
+    const Case cases[]           = {
+                  {"data/mfnt-0.tab", {}, "data/mfnt-0.tab is damaged: 0 bytes, fewer than 822\n"},
+                  {"data/mfnt-0.tab", {7}, "data/mfnt-0.tab is damaged: 1 bytes, fewer than 822\n"},
+                  {"data/mfnt-0.tab", half_table, "data/mfnt-0.tab is damaged: 411 bytes, fewer than 822\n"},
+                  {"data/mfnt-0.tab", Bytes(font.table.size(), 0xA5), no_picture},
+                  {"data/mfnt-0.dat", {}, no_picture},
+                  {"data/mfnt-0.dat", {7}, no_picture},
+                  {"data/mfnt-0.dat", Bytes(font.data.size(), 0x7F), no_picture},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.said);

@@ -325,6 +325,55 @@ TEST_F(LoadMission, DamagedGameImagesAreRefused) {
     }
 }
 
+// Every file of a mission that is empty, cut or garbage is named with what is
+// wrong as it is loaded, and the load ends the program: nothing is drawn from
+// past a file's end or without a word. Mission 1's palette is number 02.
+TEST_F(LoadMission, EmptyCutOrGarbageMissionFilesAreNamedAsTheyAreLoaded) {
+    enum Damage { kEmpty, kOneByte, kHalf, kGarbage };
+    struct Case {
+        const char* file;
+        std::vector<Damage> damages;
+        const char* named; // the file the line names
+    };
+    const Case cases[] = {
+        {"data/hpal02.dat", {kEmpty, kOneByte, kHalf}, "data/hpal02.dat"},
+        {"data/col01.dat", {kEmpty, kOneByte, kHalf}, "data/col01.dat"},
+        {"data/hblk01.dat", {kEmpty, kOneByte, kHalf, kGarbage}, "data/hblk01.dat"},
+        {"data/hsta-0.ani", {kEmpty, kOneByte, kHalf}, "data/hsta-0.ani"},
+        {"data/hspr-0-d.tab", {kEmpty, kOneByte, kHalf, kGarbage}, "data/hspr-0-d.tab"},
+        {"data/hspr-0-d.dat", {kEmpty, kOneByte}, "data/hspr-0-d.tab"},
+    };
+    for (const Case& c : cases) {
+        const fs::path path = forged_root / "kalvoren" / c.file;
+        const Bytes whole   = read_file_bytes(path);
+        for (const Damage d : c.damages) {
+            SCOPED_TRACE(testing::Message() << c.file << " damage " << int(d));
+            Bytes bytes = d == kEmpty     ? Bytes{}
+                          : d == kOneByte ? Bytes{whole[0]}
+                          : d == kHalf    ? Bytes(whole.begin(), whole.begin() + whole.size() / 2)
+                                          : Bytes(whole.size(), 0xA5);
+            write(c.file, bytes);
+            const std::string out = expect_refusal([] { load_mission("data/game01.dat", 1); });
+            EXPECT_NE(out.find(std::string(c.named) + " is damaged: "), std::string::npos) << out;
+        }
+        write(c.file, whole);
+    }
+    // The display set's pointer table and palette, read by every mission.
+    for (const char* file : {"data/hpointer.tab", "data/hpal01.dat"}) {
+        const fs::path path = forged_root / "kalvoren" / file;
+        const Bytes whole   = read_file_bytes(path);
+        for (const size_t length : {size_t(0), size_t(1), whole.size() / 2}) {
+            SCOPED_TRACE(testing::Message() << file << " of " << length << " bytes");
+            write(file, Bytes(whole.begin(), whole.begin() + std::ptrdiff_t(length)));
+            const std::string out = expect_refusal([] { LoadAllData(hires_display_files); });
+            EXPECT_NE(out.find(std::string(file) + " is damaged: "), std::string::npos) << out;
+        }
+        write(file, whole);
+    }
+    LoadAllData(hires_display_files);
+    load_mission("data/game01.dat", 1); // whole again: it loads
+}
+
 TEST_F(LoadMission, DamagedMapsMissingFilesAndUnknownMissionsAreRefused) {
     Bytes image                                               = forge_game_image(1);
     reinterpret_cast<MissionState*>(image.data())->map_number = 77;
