@@ -21,6 +21,8 @@
 #include "mission/state.h"
 
 #include <cstdio>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -55,14 +57,24 @@ UBYTE kind_colour(UBYTE kind) {
 }
 
 // A mission file the briefing cannot use, said as the mission loader says
-// it; false, so that the caller can return.
+// it, once for each file and reason however often the player asks for the
+// briefing while the front end runs; false, so that the caller can return.
+std::set<std::string> refusals_said;
+
 bool refuse_brief_file(const char* name, SLONG length, const char* why) {
-    if (length == kFileNotFound)
-        std::printf("%s not found\n", name);
-    else if (length != kFileDamaged) // LoadFileAt has reported a packed file that does not unpack
-        std::printf("%s is damaged: %s\n", name, why);
+    const std::string line = length == kFileNotFound
+                                 ? std::string(name) + " not found\n"
+                                 : std::string(name) + " is damaged: " + why + "\n";
+    if (refusals_said.insert(line).second) std::fputs(line.c_str(), stdout);
     mission_unplayable = true;
     return false;
+}
+
+// Why the front end's map buffer cannot take a map file; null when it did.
+const char* brief_map_fault(SLONG length) {
+    if (length == kFileDamaged) return "its packed data does not unpack";
+    if (length == kFileTooLarge) return "longer than the front end's map buffer of 85,152 bytes";
+    return nullptr;
 }
 
 // The mission's game image and map, as the mission loader would take them;
@@ -72,8 +84,8 @@ bool load_brief_world() {
     std::snprintf(name, sizeof name, "data/game%02u.dat", unsigned(mission_number) % 100);
     static std::vector<UBYTE> image(sizeof(MissionState) + kAllocSlack);
     const SLONG length = LoadFileAt(name, image.data(), ULONG(image.size()));
-    if (length != SLONG(sizeof(MissionState)))
-        return refuse_brief_file(name, length, "a game image is not 116,010 bytes long");
+    if (length == kFileNotFound) return refuse_brief_file(name, length, "");
+    if (const char* why = game_file_fault(length)) return refuse_brief_file(name, length, why);
     if (const char* why = load_game_image(image.data(), ULONG(length)))
         return refuse_brief_file(name, length, why);
     // Map 0 is map 1, as the mission loader reads it.
@@ -81,7 +93,9 @@ bool load_brief_world() {
     std::snprintf(name, sizeof name, "data/map%02u.dat", map % 100);
     if (map_data == nullptr) return false;
     const SLONG map_length = LoadFileAt(name, map_data, kFrontEndMapBytes);
-    if (map_length < 0) return refuse_brief_file(name, map_length, "");
+    if (map_length == kFileNotFound) return refuse_brief_file(name, map_length, "");
+    if (const char* why = brief_map_fault(map_length))
+        return refuse_brief_file(name, map_length, why);
     if (const char* why = check_map_file(map_data, ULONG(map_length)))
         return refuse_brief_file(name, map_length, why);
     setup_map_columns(map_data);
@@ -154,6 +168,10 @@ void draw_brief_map(SLONG centre_x, SLONG centre_y, SLONG zoom, UWORD frame, boo
         DrawBox(kMapX + m + zoom * col, kMapY + m + zoom * row, zoom, zoom, colour);
     }
     draw_rect_outline(500, 216, 626, 342, 24);
+}
+
+void forget_brief_refusals() {
+    refusals_said.clear();
 }
 
 UBYTE FN_brief(char* text, SpriteTable sprites) {

@@ -9,6 +9,7 @@
 #include "frontend/game_loop.h"
 #include "frontend/load_tables.h"
 #include "library/files.h"
+#include "library/flic.h"
 #include "library/input.h"
 #include "library/music.h"
 #include "library/pointer.h"
@@ -67,24 +68,16 @@ void run_intro(int argc, char** argv) {
     dos_run(kIntroProgram, arguments, true);
 }
 
-// Every palette later loaded into the display set's buffer (a mission's) must
-// fit it; a cut one is named here rather than blamed on the next.
-void check_display_palette() {
-    const LoadFiles& entry = display_files[kDisplayPalette];
-    if (entry.SLength >= kPaletteBytes) return;
-    std::printf("%s is damaged: a palette is %u bytes long\n", entry.FName,
-                unsigned(kPaletteBytes));
-    FatalExit(1);
-}
-
 void use_pointer_shapes() {
     auto* first = reinterpret_cast<Sprite*>(pointer_sprites);
     auto* end   = reinterpret_cast<Sprite*>(pointer_sprites_end);
     RelocatePointerSprites(first, end, ptr_to_lin(pointer_sprite_data));
-    ReportDamagedEntries(display_files[kDisplayPointers].FName,
-                         CheckSprites(first, end, pointer_sprite_data, pointer_sprite_data_end,
-                                      SpriteCoding::Planar),
-                         SpriteCount(first, end), "not drawn");
+    const int damaged = CheckSprites(first, end, pointer_sprite_data, pointer_sprite_data_end,
+                                     SpriteCoding::Planar);
+    if (!ReportSpriteTable(display_files[kDisplayPointers].FName,
+                           display_files[kDisplayPointerData].FName, first, end, damaged,
+                           "not drawn"))
+        FatalExit(1);
     MouseSwap = 1;
     // The second shape is the ordinary pointer; a table without one leaves the
     // pointer undrawn rather than pointing past the table.
@@ -110,7 +103,11 @@ void shut_down() {
     free_front_end_files();
     if (started.timer) ResetTimer();
     if (started.input) ResetInput();
-    if (started.display) FreeAllData(display_files);
+    if (started.display) {
+        FreeAllData(display_files);
+        // The buffers carved out of the work block went with it.
+        PanelBuffer = TileCache = FlicColourBuffer = FlicPalette = nullptr;
+    }
     if (started.sound) {
         ResetMusic();
         ResetDigitalSound();
@@ -134,7 +131,6 @@ void start_up_after_options() {
     display_files   = ScreenMode == kScreenLowres ? lowres_display_files : hires_display_files;
     started.display = true; // a partly loaded set is freed on the way out too
     LoadAllData(display_files);
-    check_display_palette();
     use_pointer_shapes();
     started.input = true;
     SetupInput();

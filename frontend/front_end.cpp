@@ -49,17 +49,22 @@ constexpr SLONG kScreenUpSample = 1;
 
 // Sprites are stored at 320 x 200 sizes; the drawing works in 640 x 400 units.
 void relocate_and_double(UBYTE* table, UBYTE* table_end, UBYTE* data) {
-    auto* first = reinterpret_cast<Sprite*>(table);
-    auto* end   = reinterpret_cast<Sprite*>(table_end);
-    if (first == nullptr || end == nullptr) return;
-    RelocateSprites(first, end, ptr_to_lin(data));
-    for (Sprite* s = first; s < end; ++s) {
-        // A picture over 127 pixels cannot be told in a doubled byte: it is
-        // emptied rather than wrapped.
-        if (s->SWidth > 127 || s->SHeight > 127) s->SWidth = s->SHeight = 0;
-        s->SWidth  = UBYTE(s->SWidth * 2);
-        s->SHeight = UBYTE(s->SHeight * 2);
-    }
+    if (table == nullptr || table_end == nullptr) return;
+    RelocateDoubledSprites(reinterpret_cast<Sprite*>(table), reinterpret_cast<Sprite*>(table_end),
+                           ptr_to_lin(data));
+}
+
+// A table is checked against its data file once it is doubled; damaged
+// entries are said and left undrawn, and a table none of whose pictures lie in
+// its data ends the program as a damaged file does.
+void check_front_table(FrontEndFileEntry table, FrontEndFileEntry data) {
+    const LoadFiles& t = front_end_files[table];
+    const LoadFiles& d = front_end_files[data];
+    auto* first        = reinterpret_cast<Sprite*>(*t.Start);
+    auto* end          = reinterpret_cast<Sprite*>(*t.SEnd);
+    const int damaged =
+        CheckSprites(first, end, *d.Start, *d.Start + d.SLength, SpriteCoding::RowCoded);
+    if (!ReportSpriteTable(t.FName, d.FName, first, end, damaged, "not drawn")) FatalExit(1);
 }
 
 // What this call of the front end loaded, so that a fatal error frees
@@ -71,22 +76,16 @@ bool samples_loaded = false;
 
 void load_front_end() {
     files_loaded = true; // a partly loaded table is freed on the way out too
+    forget_brief_refusals();
     LoadAllData(front_end_files);
     load_front_end_samples();
     MouseSwap = 1;
     MouseOldW = 0;
     relocate_and_double(front_sprites, front_sprites_end, front_sprite_data);
     relocate_and_double(front_font, front_font_end, front_font_data);
-    // The data files carry no end pointer in the table: their lengths do.
-    const SpriteTable sprites = front_sprite_table();
-    CheckSprites(const_cast<Sprite*>(sprites.first), sprites.end, front_sprite_data,
-                 front_sprite_data + loaded_length(front_end_files, &front_sprite_data),
-                 SpriteCoding::RowCoded);
-    CheckSprites(reinterpret_cast<Sprite*>(front_font), reinterpret_cast<Sprite*>(front_font_end),
-                 front_font_data,
-                 front_font_data + loaded_length(front_end_files, &front_font_data),
-                 SpriteCoding::RowCoded);
-    CurrentPointer = const_cast<Sprite*>(sprites.at(kPointerSprite));
+    check_front_table(kFrontSpritesTable, kFrontSpritesData);
+    check_front_table(kFrontFontTable, kFrontFontData);
+    CurrentPointer = const_cast<Sprite*>(front_sprite_table().at(kPointerSprite));
 }
 
 namespace {

@@ -14,6 +14,13 @@ enum DisplayFileEntry { kDisplayWork, kDisplayPalette, kDisplayPointers, kDispla
 // The front end: its sprites, fonts, logos, a map-sized scratch block and the
 // menu palette; its sample bank only while digital sound is available.
 extern LoadFiles front_end_files[];
+// The sprite and font entries of front_end_files.
+enum FrontEndFileEntry {
+    kFrontSpritesData,
+    kFrontSpritesTable,
+    kFrontFontData,
+    kFrontFontTable,
+};
 extern LoadFiles front_end_sample_files[];
 // The world-map screen: region masks and the small logos.
 extern LoadFiles world_map_files[];

@@ -28,6 +28,12 @@ void load_mission_text(char* buffer, UWORD mission) {
     std::vector<UBYTE> room(kLoadRoom);
     const SLONG length = LoadFileAt(name, room.data(), kLoadRoom);
     if (length < 0 && length != kFileTooLarge) return; // missing: no text
+    // A packed header whose unpacked length cannot even be told in an SLONG
+    // (2 GiB or more) is no text's header.
+    if (length == kFileTooLarge && RncFileLength(name) == -2) {
+        std::printf("%s is damaged: its packed header claims 2 GiB or more\n", name);
+        return;
+    }
     if (length == kFileTooLarge || length > kMissionTextSize - 1) {
         std::printf("%s is longer than %d characters\n", name, kMissionTextSize - 1);
         return;

@@ -14,6 +14,9 @@ UBYTE FN_load_save();
 UBYTE FN_team_select();
 UBYTE FN_debrief();
 UBYTE FN_brief(char* text, SpriteTable sprites);
+// A mission file the briefing turned away is named once while the front end
+// runs; each run of the front end starts afresh.
+void forget_brief_refusals();
 UBYTE FN_research();
 UBYTE FN_multiplayer();
 // The multiplayer screen's choice, kept between visits: level 1..10 and 2..8 players.

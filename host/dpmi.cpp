@@ -4,6 +4,11 @@
 //
 // The allocators keep their bookkeeping outside the arena, so a program that
 // writes past a block cannot corrupt them, and a bad free is caught at once.
+//
+// Under AddressSanitizer every byte of the heap and of conventional memory
+// that no live block holds is poisoned, and each heap block is followed by a
+// poisoned guard, so that a read or write past a block (its slack included) is
+// reported as it happens rather than landing in a neighbour unseen.
 #include "host/dpmi.h"
 
 #include "host/machine.h"
@@ -21,7 +26,43 @@
 #include <unordered_map>
 #include <vector>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KALV_ARENA_POISON 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define KALV_ARENA_POISON 1
+#endif
+#ifdef KALV_ARENA_POISON
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace {
+
+#ifdef KALV_ARENA_POISON
+constexpr ULONG kGuardBytes = 16; // behind every heap block, never handed out
+#else
+constexpr ULONG kGuardBytes = 0;
+#endif
+
+UBYTE* arena_base();
+
+void poison(ULONG linear, ULONG size) {
+#ifdef KALV_ARENA_POISON
+    ASAN_POISON_MEMORY_REGION(arena_base() + linear, size);
+#else
+    (void)linear, (void)size;
+#endif
+}
+
+void unpoison(ULONG linear, ULONG size) {
+#ifdef KALV_ARENA_POISON
+    ASAN_UNPOISON_MEMORY_REGION(arena_base() + linear, size);
+#else
+    (void)linear, (void)size;
+#endif
+}
 
 UBYTE* arena_base() {
     // Reserved once for the life of the process: addresses handed out stay valid
@@ -33,6 +74,12 @@ UBYTE* arena_base() {
             std::perror("dpmi: cannot reserve the memory arena");
             std::abort();
         }
+#ifdef KALV_ARENA_POISON
+        // Nothing is handed out yet: DOS memory and the heap are all free.
+        ASAN_POISON_MEMORY_REGION(static_cast<UBYTE*>(p) + kDosMemoryBase,
+                                  kConventionalTop - kDosMemoryBase);
+        ASAN_POISON_MEMORY_REGION(static_cast<UBYTE*>(p) + kHeapBase, kArenaSize - kHeapBase);
+#endif
         return static_cast<UBYTE*>(p);
     }();
     return base;
@@ -122,7 +169,11 @@ constexpr ULONG kHeapAlign = 16;
 struct HeapState {
     std::map<ULONG, ULONG> free_by_addr{{kHeapBase, kArenaSize - kHeapBase}}; // start -> size
     std::set<std::pair<ULONG, ULONG>> free_by_size{{kArenaSize - kHeapBase, kHeapBase}};
-    std::unordered_map<ULONG, ULONG> used; // start -> size
+    struct Used {
+        ULONG held; // the size asked for, rounded up
+        ULONG span; // held and the guard behind it, if it has one
+    };
+    std::unordered_map<ULONG, Used> used; // by start
     size_t in_use    = 0;
     ULONG high_water = kHeapBase; // end of the highest block ever handed out
     int fail_after   = -1;        // tests: allocations to grant before one is refused
@@ -193,7 +244,8 @@ UWORD dpmi_alloc_dos(UWORD paragraphs, UWORD* segment, UWORD* selector, UWORD* l
         return kDpmiNoDescriptor;
     }
     s.blocks[slot] = DosBlock{true, seg, want};
-    s.next_slot    = (static_cast<size_t>(slot) + 1) % s.blocks.size();
+    unpoison(seg * 16, want * 16);
+    s.next_slot = (static_cast<size_t>(slot) + 1) % s.blocks.size();
     if (segment) *segment = static_cast<UWORD>(seg);
     if (selector) *selector = selector_of(static_cast<size_t>(slot));
     return 0;
@@ -206,6 +258,7 @@ UWORD dpmi_free_dos(UWORD selector) {
         DosBlock& b = s.blocks[slot];
         if (!b.used || selector_of(slot) != selector) continue;
         if (free_hook()) free_hook()(b.segment * 16, b.paragraphs * 16);
+        poison(b.segment * 16, b.paragraphs * 16);
         give_dos_range(s, b.segment, b.paragraphs);
         b = DosBlock{};
         return 0;
@@ -256,19 +309,26 @@ void* arena_alloc(size_t size) {
     if (size > kArenaSize - kHeapBase) return nullptr;
     HeapState& h = heap_state();
     if (h.fail_after >= 0 && h.fail_after-- == 0) return nullptr;
-    ULONG want = std::max<ULONG>(kHeapAlign,
-                                 (static_cast<ULONG>(size) + kHeapAlign - 1) & ~(kHeapAlign - 1));
+    const ULONG held = std::max<ULONG>(kHeapAlign, (static_cast<ULONG>(size) + kHeapAlign - 1) &
+                                                       ~(kHeapAlign - 1));
     // Best fit, lowest address among equals: large file blocks come and go per
-    // phase, and this keeps the big free range at the top intact for them.
-    auto fit = h.free_by_size.lower_bound({want, 0});
+    // phase, and this keeps the big free range at the top intact for them. A
+    // block that fits only without its guard goes without one.
+    ULONG want = held + kGuardBytes;
+    auto fit   = h.free_by_size.lower_bound({want, 0});
+    if (fit == h.free_by_size.end()) {
+        want = held;
+        fit  = h.free_by_size.lower_bound({want, 0});
+    }
     if (fit == h.free_by_size.end()) return nullptr;
     ULONG start = fit->second;
     ULONG have  = fit->first;
     remove_free(h, h.free_by_addr.find(start));
     if (have > want) add_free(h, start + want, have - want);
-    h.used.emplace(start, want);
-    h.in_use += want;
+    h.used.emplace(start, HeapState::Used{held, want});
+    h.in_use += held;
     h.high_water = std::max(h.high_water, start + want);
+    unpoison(start, static_cast<ULONG>(size));
     return lin_to_ptr(start);
 }
 
@@ -281,9 +341,10 @@ void arena_free(void* p) {
         std::abort();
     }
     ULONG start = it->first;
-    ULONG size  = it->second;
+    ULONG size  = it->second.span;
+    h.in_use -= it->second.held;
     h.used.erase(it);
-    h.in_use -= size;
+    poison(start, size);
     auto next = h.free_by_addr.lower_bound(start);
     if (next != h.free_by_addr.end() && start + size == next->first) {
         size += next->second;
@@ -309,9 +370,13 @@ void dpmi_reset() {
     // The BIOS data area below kDosMemoryBase and video memory from A0000h
     // belong to other devices and are left as they are.
     dos_state() = DosState{};
+    unpoison(kDosMemoryBase, kConventionalTop - kDosMemoryBase);
     std::memset(arena_base() + kDosMemoryBase, 0, kConventionalTop - kDosMemoryBase);
+    poison(kDosMemoryBase, kConventionalTop - kDosMemoryBase);
     HeapState& h = heap_state();
-    // Hand the touched heap pages back; they read as zero again.
+    // Hand the touched heap pages back; they read as zero again. Above the
+    // high water mark nothing was ever unpoisoned.
     madvise(arena_base() + kHeapBase, h.high_water - kHeapBase, MADV_DONTNEED);
+    poison(kHeapBase, h.high_water - kHeapBase);
     h = HeapState{};
 }

@@ -105,7 +105,11 @@ void prepare_caption_font() {
         first[i].SWidth  = UBYTE(first[i].SWidth * 2);
         first[i].SHeight = UBYTE(first[i].SHeight * 2);
     }
-    CheckSprites(first, first + glyph_count(), font_data, font_data_end, SpriteCoding::RowCoded);
+    const int damaged = CheckSprites(first, first + glyph_count(), font_data, font_data_end,
+                                     SpriteCoding::RowCoded);
+    if (!ReportSpriteTable(intro_files[1].FName, intro_files[0].FName, first, first + glyph_count(),
+                           damaged, "not drawn"))
+        FatalExit(1);
 }
 
 void clear_caption() {

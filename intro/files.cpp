@@ -5,6 +5,7 @@
 
 #include "library/files.h"
 #include "library/sound.h"
+#include "library/sprite.h"
 
 #include "host/dos.h"
 #include "host/dpmi.h"
@@ -22,9 +23,11 @@ UBYTE* font_table     = nullptr;
 UBYTE* font_table_end = nullptr;
 UBYTE* flic_stream    = nullptr;
 
+// The caption texts use the font's codes 32 to 168: the table must hold a
+// glyph for each.
 LoadFiles intro_files[] = {
     {"data/mfnt-0.dat", &font_data, &font_data_end, 0, 0, 0},
-    {"data/mfnt-0.tab", &font_table, &font_table_end, 0, 0, 0},
+    {"data/mfnt-0.tab", &font_table, &font_table_end, 0, 0, 0, {kCaptionGlyphs * sizeof(Sprite)}},
     {"*", &flic_stream, nullptr, kStreamWindow, 0, 0},
     {"", nullptr, nullptr, 0, 0, 0},
 };
@@ -113,9 +116,12 @@ void LoadAllData(LoadFiles* table) {
     int errors = 0;
     for (LoadFiles* entry = table; entry->Start != nullptr; ++entry) {
         const SWORD result = intro::LoadData(entry);
-        if (result == kLoaded) continue;
-        std::printf(result < 0 ? "not enough memory to allocate %s\n" : "%s not found\n",
-                    entry->FName);
+        if (result == kLoaded && CheckLoadedFile(entry)) continue;
+        if (result == kLoaded)
+            release(entry); // a file that is not what its row says is not used
+        else
+            std::printf(result < 0 ? "not enough memory to allocate %s\n" : "%s not found\n",
+                        entry->FName);
         ++errors;
     }
     if (errors == 0) return;

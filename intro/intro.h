@@ -101,6 +101,8 @@ extern SWORD cue_position;
 // ---- Captions ---------------------------------------------------------------
 
 constexpr int kCaptions = 20;
+// Glyphs of the caption font: codes 32 to 168.
+constexpr ULONG kCaptionGlyphs = 137;
 // Per caption number the texts in the font's single-byte codes: English,
 // French, Italian (the Spanish build: Spanish first, the others empty).
 extern const char* const intro_captions[kCaptions][3];

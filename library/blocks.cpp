@@ -19,3 +19,14 @@ const BlockPart* block_part(int block, int p) {
     if (offset == 0 || offset > size || size - offset < sizeof(BlockPart)) return nullptr;
     return reinterpret_cast<const BlockPart*>(block_records + offset);
 }
+
+const char* check_block_file(const UBYTE* data, ULONG length) {
+    if (length < kBlockRecordsSize) return "shorter than its 256 block records";
+    for (ULONG at = 0; at < kBlockRecordsSize; at += sizeof(ULONG)) {
+        ULONG offset;
+        std::memcpy(&offset, data + at, sizeof(offset));
+        if (offset != 0 && (offset > length || length - offset < sizeof(BlockPart)))
+            return "a block part lies outside the file";
+    }
+    return nullptr;
+}

@@ -41,6 +41,10 @@ constexpr ULONG kBlockRecordsSize  = kBlockCount * sizeof(BlockRecord);
 extern UBYTE* block_records;
 extern UBYTE* block_records_end;
 
+// The block file's shape, for its load-table row: the 256 records, and every
+// part they name wholly inside the file. Null when sound, else what is wrong.
+const char* check_block_file(const UBYTE* data, ULONG length);
+
 // The part p of block number `block`, or null when the record gives no part
 // or the part does not lie wholly inside the loaded file.
 const BlockPart* block_part(int block, int p);

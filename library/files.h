@@ -54,10 +54,15 @@ constexpr SWORD kLoadDamaged      = -4; // packed data that does not unpack; not
 SWORD LoadData(LoadFiles* entry);
 // Loads every entry of a table in order, prints one message per failing entry
 // ("not enough memory to allocate %s\n", "memory control blocks damaged %s\n",
-// "descriptors unavailiable %s\n", "%s not found\n", "ERROR decompressing %s\n"),
+// "descriptors unavailiable %s\n", "%s not found\n", "ERROR decompressing %s\n",
+// or CheckLoadedFile's line for a file that breaks its row's rule),
 // and when any failed prints "%d error(s) occured.exiting.\n" and ends the
 // program through FatalExit(1).
 void LoadAllData(LoadFiles* table);
+// Whether a loaded entry is what its row's rule says it must be (FileRule);
+// when not, prints "%s is damaged: reason\n" with the name. LoadAllData then
+// frees the entry and counts it as a failing one.
+bool CheckLoadedFile(const LoadFiles* entry);
 // Frees every loaded entry of a table and sets its variable back to null.
 void FreeAllData(LoadFiles* table);
 
@@ -83,6 +88,10 @@ SLONG RncFileLength(const char* name);
 // Adds base (a linear address) to the Data field of every sprite from first up
 // to, not including, end.
 void RelocateSprites(Sprite* first, Sprite* end, ULONG base);
+// RelocateSprites, then every picture's sizes doubled, for tables stored at
+// 320 x 200 sizes and drawn in 640 x 400 units (a picture over 127 pixels is
+// emptied). Whole entries only, as RelocateSprites.
+void RelocateDoubledSprites(Sprite* first, Sprite* end, ULONG base);
 // In screen modes 2 and 4 only: Data += base + 20 and SHeight = 32 for every
 // pointer sprite; in other modes the table is left as loaded.
 void RelocatePointerSprites(Sprite* first, Sprite* end, ULONG base);

@@ -36,3 +36,16 @@ void RelocatePointerSprites(Sprite* first, Sprite* end, ULONG base) {
         first[i].SHeight = kPointerHeight;
     }
 }
+
+void RelocateDoubledSprites(Sprite* first, Sprite* end, ULONG base) {
+    RelocateSprites(first, end, base);
+    const size_t count = entries_between(first, end);
+    for (size_t i = 0; i < count; ++i) {
+        Sprite& s = first[i];
+        // A picture over 127 pixels cannot be told in a doubled byte: it is
+        // emptied rather than wrapped.
+        if (s.SWidth > 127 || s.SHeight > 127) s.SWidth = s.SHeight = 0;
+        s.SWidth  = UBYTE(s.SWidth * 2);
+        s.SHeight = UBYTE(s.SHeight * 2);
+    }
+}

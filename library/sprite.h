@@ -51,5 +51,12 @@ int CheckSprites(Sprite* first, const Sprite* end, const UBYTE* data, const UBYT
 // damaged install is visible although the program goes on. Nothing when none
 // failed.
 void ReportDamagedEntries(const char* file, int damaged, size_t entries, const char* what_happens);
+// Reports a table that CheckSprites has checked: some damaged entries as
+// ReportDamagedEntries does (the program goes on without them); a table with
+// entries of which no picture survived pairs nothing with its data file, and
+// is named on standard output as "TABLE is damaged: ..." with false returned,
+// so that the caller can end the program as for a damaged file.
+bool ReportSpriteTable(const char* table_file, const char* data_file, const Sprite* first,
+                       const Sprite* end, int damaged, const char* what_happens);
 // The number of whole entries in a sprite table.
 size_t SpriteCount(const Sprite* first, const Sprite* end);

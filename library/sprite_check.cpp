@@ -89,6 +89,21 @@ std::string grouped(size_t n) {
 
 void ReportDamagedEntries(const char* file, int damaged, size_t entries, const char* what_happens) {
     if (damaged <= 0) return;
-    std::fprintf(stderr, "%s: %s of %s entries damaged, %s\n", file, grouped(size_t(damaged)).c_str(),
-                 grouped(entries).c_str(), what_happens);
+    std::fprintf(stderr, "%s: %s of %s entries damaged, %s\n", file,
+                 grouped(size_t(damaged)).c_str(), grouped(entries).c_str(), what_happens);
+}
+
+bool ReportSpriteTable(const char* table_file, const char* data_file, const Sprite* first,
+                       const Sprite* end, int damaged, const char* what_happens) {
+    const size_t entries = SpriteCount(first, end);
+    size_t pictures      = 0;
+    for (size_t i = 0; i < entries; ++i)
+        pictures += first[i].SWidth != 0 && first[i].SHeight != 0;
+    if (entries == 0 || pictures > 0) {
+        ReportDamagedEntries(table_file, damaged, entries, what_happens);
+        return true;
+    }
+    std::printf("%s is damaged: no picture among its %s entries lies inside %s\n", table_file,
+                grouped(entries).c_str(), data_file);
+    return false;
 }

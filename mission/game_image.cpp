@@ -4,6 +4,7 @@
 // area, every cell list must be a sound doubly linked list without cycles that
 // holds exactly the linked things of its cell, and every value that indexes a
 // table must lie inside it.
+#include "library/files.h"
 #include "mission/mission_files.h"
 
 #include "mission/ai.h"
@@ -177,4 +178,11 @@ const char* load_game_image(const UBYTE* data, ULONG length) {
         return "a game image is not 116,010 bytes long";
     std::memcpy(&mission_state, data, sizeof(MissionState));
     return check_game_image();
+}
+
+const char* game_file_fault(SLONG length) {
+    if (length == kFileDamaged) return "its packed data does not unpack";
+    if (length == kFileTooLarge) return "longer than a game image of 116,010 bytes";
+    if (length != SLONG(sizeof(MissionState))) return "a game image is not 116,010 bytes long";
+    return nullptr;
 }

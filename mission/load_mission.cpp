@@ -50,20 +50,14 @@ void load_game_file(const char* name) {
         std::printf("%s not found\n", name);
         FatalExit(1);
     }
-    if (length == kFileDamaged) FatalExit(1); // LoadFileAt has reported it
-    if (length != SLONG(sizeof(MissionState)))
-        refuse_file(name, "a game image is not 116,010 bytes long");
+    if (const char* why = game_file_fault(length)) refuse_file(name, why);
     if (const char* why = load_game_image(image_buffer, ULONG(length))) refuse_file(name, why);
     if (mission_state.map_number == 0) mission_state.map_number = 1;
 }
 
-// The files of the mission's table are checked against each other before
-// anything follows their offsets.
+// Each file's own shape is checked by its row as it is loaded; here the files
+// are checked against each other before anything follows their offsets.
 void check_mission_files() {
-    const LoadFiles& map = mission_files[kMissionMap];
-    if (const char* why = check_map_file(map_data, map.SLength)) refuse_file(map.FName, why);
-    const LoadFiles& kinds = mission_files[kMissionTileKinds];
-    if (kinds.SLength < kTileKindCount) refuse_file(kinds.FName, "fewer than 256 tile kinds");
     anim_starts_length = mission_files[kMissionAnimStarts].SLength;
     if (const char* why = check_animation_files())
         refuse_file(mission_files[kMissionAnimFrames].FName, why);
@@ -73,14 +67,16 @@ void relocate_mission_sprites() {
     auto* first = reinterpret_cast<Sprite*>(mission_sprites);
     auto* end   = reinterpret_cast<Sprite*>(mission_sprites_end);
     RelocateSprites(first, end, ptr_to_lin(mission_sprite_data));
-    ReportDamagedEntries(mission_files[kMissionSprites].FName,
-                         CheckSprites(first, end, mission_sprite_data, mission_sprite_data_end,
-                                      SpriteCoding::Planar),
-                         SpriteCount(first, end), "not drawn");
+    const int damaged = CheckSprites(first, end, mission_sprite_data, mission_sprite_data_end,
+                                     SpriteCoding::Planar);
+    if (!ReportSpriteTable(mission_files[kMissionSprites].FName,
+                           mission_files[kMissionSpriteData].FName, first, end, damaged,
+                           "not drawn"))
+        FatalExit(1);
 }
 
 // The palette file goes into the display set's palette buffer; one that
-// would not fit is refused.
+// would not fit, or that is shorter than the palette read from it, is refused.
 void load_mission_palette(UWORD mission) {
     char name[] = "data/hpal01.dat";
     set_two_digits(name, 9, network_game ? 1 : mission_palette(mission));
@@ -94,6 +90,7 @@ void load_mission_palette(UWORD mission) {
     }
     if (length < 0 || ULONG(length) > entry.SLength)
         refuse_file(name, "the palette does not fit the palette buffer");
+    if (ULONG(length) < kPaletteBytes) refuse_file(name, "a palette is 768 bytes long");
 }
 
 } // namespace

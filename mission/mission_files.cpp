@@ -2,8 +2,10 @@
 // which map and which palette a mission number names.
 #include "mission/mission_files.h"
 
+#include "frontend/handover.h"
 #include "library/blocks.h"
 #include "library/sound.h"
+#include "library/sprite.h"
 #include "mission/anim.h"
 #include "mission/edition.h"
 #include "mission/map.h"
@@ -14,18 +16,35 @@ UBYTE* mission_sprite_data_end = nullptr;
 UBYTE* mission_sprites         = nullptr;
 UBYTE* mission_sprites_end     = nullptr;
 
+// What each file must be is in its row: the map and the block file are
+// checked whole, the tile kinds must cover every block number, the starts file
+// must reach the last animation number the program names (the squad markers)
+// and the sprite table the last picture the view draws (the agents' pictures
+// in each company colour: eight from sprite 1121 on for each colour). The
+// frame and element files are checked against each other and the sprite table
+// once all are loaded.
+constexpr ULONG kAnimStartsLeast     = (kAnimSquadMarkers + 4) * sizeof(UWORD);
+constexpr ULONG kMissionSpritesLeast = (1121 + 8 * kCompanyColours) * sizeof(Sprite);
+
 // The end variables beyond the load table's own let the readers of the block,
 // sprite and map files keep every read inside what was loaded.
+
 LoadFiles mission_files[] = {
     {"data/hfnt01.dat", &mission_font, nullptr, 0, 0, 0},
-    {"data/map01.dat", &map_data, nullptr, 0, 0, 0},
-    {"data/col01.dat", &tile_kinds, nullptr, 0, 0, 0},
-    {"data/hblk01.dat", &block_records, &block_records_end, 0, 0, 0},
+    {"data/map01.dat", &map_data, nullptr, 0, 0, 0, {0, check_map_file}},
+    {"data/col01.dat", &tile_kinds, nullptr, 0, 0, 0, {kTileKindCount}},
+    {"data/hblk01.dat", &block_records, &block_records_end, 0, 0, 0, {0, check_block_file}},
     {KALV_MISSION_SPRITES ".dat", &mission_sprite_data, &mission_sprite_data_end, 0, 0, 0},
-    {KALV_MISSION_SPRITES ".tab", &mission_sprites, &mission_sprites_end, 0, 0, 0},
+    {KALV_MISSION_SPRITES ".tab",
+     &mission_sprites,
+     &mission_sprites_end,
+     0,
+     0,
+     0,
+     {kMissionSpritesLeast}},
     {"data/hfra-0.ani", &anim_frames, &anim_frames_end, 0, 0, 0},
     {"data/hele-0.ani", &anim_elements, &anim_elements_end, 0, 0, 0},
-    {"data/hsta-0.ani", &anim_starts, nullptr, 0, 0, 0},
+    {"data/hsta-0.ani", &anim_starts, nullptr, 0, 0, 0, {kAnimStartsLeast}},
     {},
 };
 

@@ -43,6 +43,11 @@ const char* check_game_image();
 // checks it; a file of another length than the block is refused unread.
 const char* load_game_image(const UBYTE* data, ULONG length);
 
+// What is wrong with a game file for which LoadFileAt gave `length` (not
+// kFileNotFound), said once after LoadFileAt's own line for packed data that
+// does not unpack; null when it holds an image's length.
+const char* game_file_fault(SLONG length);
+
 void reset_mission_counters();
 void setup_players();
 void setup_player(int p);

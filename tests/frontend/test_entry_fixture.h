@@ -34,8 +34,11 @@ class Entry : public ::testing::Test {
         mouse_set_present(true);
         SetProgramEnd(throw_program_end);
         write("data/hpal01.dat", std::vector<UBYTE>(768, 7));
-        // Two pointer shapes of 16 x 32 pixels, 4 planes with a mask.
-        const std::vector<UBYTE> table = {0, 0, 0, 0, 2, 16, 40, 1, 0, 0, 2, 16};
+        // The seven pointer shapes a mission sets, of 16 x 32 pixels, 4 planes
+        // with a mask; shapes 2..6 repeat shape 0.
+        std::vector<UBYTE> table = {0, 0, 0, 0, 2, 16, 40, 1, 0, 0, 2, 16};
+        for (int shape = 2; shape < 7; ++shape)
+            table.insert(table.end(), {0, 0, 0, 0, 2, 16});
         write("data/hpointer.tab", table);
         write("data/hpointer.dat", std::vector<UBYTE>(1000, 0));
         write("data/hreq.dat", std::vector<UBYTE>(10240, 0));

@@ -1,8 +1,8 @@
 // Captions: every text of the table drawn into the band matches a rendering
 // made here from the forged font's own bytes; the hyphen and the apostrophe
 // sit at mid-height and cap height; T cues clear, choose the language and
-// ignore numbers outside the table; a font that is short or points outside
-// its data draws what it can and nothing else.
+// ignore numbers outside the table; a glyph that points outside its data
+// draws nothing.
 #include "intro_fixture.h"
 
 #include <string>
@@ -133,18 +133,14 @@ TEST_F(IntroCaptions, CaptionCuesClearChooseTheLanguageAndSkipOtherNumbers) {
     }
 }
 
-// A table cut short draws the glyphs it has; an entry pointing outside the
-// font data is emptied when the font is prepared and draws nothing.
-TEST_F(IntroCaptions, AShortOrDamagedFontDrawsOnlyWhatItHolds) {
+// An entry pointing outside the font data is emptied when the font is
+// prepared and draws nothing; the glyphs around it still draw. (A table cut
+// short is refused as it is loaded: IntroProgram.)
+TEST_F(IntroCaptions, ADamagedGlyphDrawsNothingAndTheOthersStillDraw) {
     const SpriteFile& font = caption_font();
-    Bytes short_table(font.table.begin(), font.table.begin() + 6 * ('B' - 32));
-    use_font(font.data, short_table);
-    intro::draw_caption("AZ\x90");
-    EXPECT_EQ(band(), expected_band("A", font.data, font.table));
-
-    Bytes damaged  = font.table;
-    const size_t b = size_t('B' - 32) * 6;
-    damaged[b + 3] = 0x7F; // data offset far past the end
+    Bytes damaged          = font.table;
+    const size_t b         = size_t('B' - 32) * 6;
+    damaged[b + 3]         = 0x7F; // data offset far past the end
     use_font(font.data, damaged);
     intro::draw_caption("B");
     EXPECT_EQ(band(), Bytes(kBandRows * kWidth, 0));

@@ -222,6 +222,47 @@ TEST_F(IntroProgram, MissingFilesEndTheIntroFatallyOrQuietly) {
     }
 }
 
+// A caption font file that is empty, cut or garbage is named with what is
+// wrong before anything plays, and the intro ends as for a missing one.
+TEST_F(IntroProgram, DamagedFontFilesEndTheIntroNamingThem) {
+    const SpriteFile font = forge_caption_font();
+    const Bytes half_table(font.table.begin(), font.table.begin() + font.table.size() / 2);
+    const Bytes half_data(font.data.begin(), font.data.begin() + font.data.size() / 2);
+    struct Case {
+        const char* file;
+        Bytes bytes;
+        std::string said;
+    };
+    const std::string no_picture = "data/mfnt-0.tab is damaged: no picture among its 137 "
+                                   "entries lies inside data/mfnt-0.dat\n";
+    const Case cases[]           = {
+                  {"data/mfnt-0.tab", {}, "data/mfnt-0.tab is damaged: 0 bytes, fewer than 822\n"},
+                  {"data/mfnt-0.tab", {7}, "data/mfnt-0.tab is damaged: 1 bytes, fewer than 822\n"},
+                  {"data/mfnt-0.tab", half_table, "data/mfnt-0.tab is damaged: 411 bytes, fewer than 822\n"},
+                  {"data/mfnt-0.tab", Bytes(font.table.size(), 0xA5), no_picture},
+                  {"data/mfnt-0.dat", {}, no_picture},
+                  {"data/mfnt-0.dat", {7}, no_picture},
+                  {"data/mfnt-0.dat", Bytes(font.data.size(), 0x7F), no_picture},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.said);
+        write(c.file, c.bytes);
+        intro::FlicFrame = 0;
+        const Run r      = run({}, 0);
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.out.substr(0, c.said.size()), c.said);
+        EXPECT_EQ(intro::FlicFrame, 0);
+        write_files();
+    }
+    // Half the pixel data: the glyphs that lie in it still draw, the others
+    // are said on standard error and the intro plays on.
+    write("data/mfnt-0.dat", half_data);
+    testing::internal::CaptureStderr();
+    const Run r = run({}, 40);
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("data/mfnt-0.tab: "), std::string::npos);
+}
+
 // Start-up takes the font, its table and the window, then the four blocks.
 TEST_F(IntroProgram, ARefusedBlockSkipsSoundAndPlaybackAndEndsNormally) {
     for (int granted = 3; granted < 7; granted++) {

@@ -132,7 +132,7 @@ TEST_F(Drivers, ShutdownReachesInitialisedDriversOnceWithTheText) {
         ASSERT_EQ(call.routine, 104);
         EXPECT_NE(call.args[0], ULONG(c));
         ASSERT_TRUE(lin_range_ok(call.args[1], 10));
-        EXPECT_STREQ(reinterpret_cast<const char*>(lin_to_ptr(call.args[1])), "BYE FOLKS");
+        EXPECT_EQ(call.text, "BYE FOLKS");
     }
     EXPECT_EQ(driver_registry[a].initialised, 0);
     EXPECT_EQ(driver_registry[a].timer_slot, -1);

@@ -353,7 +353,7 @@ TEST_F(Files, CreateModeEmptiesAnExistingFile) {
     EXPECT_EQ(MyOpen("nothing.gam", kOpenRead), -1);
 }
 
-TEST_F(Files, SpritesRelocateWholeEntriesOnly) {
+TEST_F(Files, SpritesRelocateAndDoubleWholeEntriesOnly) {
     // Two entries and a 3-byte fragment: the fragment is no sprite.
     alignas(4) UBYTE table[6 * 2 + 3] = {};
     auto* sprites                     = reinterpret_cast<Sprite*>(table);
@@ -366,6 +366,24 @@ TEST_F(Files, SpritesRelocateWholeEntriesOnly) {
     EXPECT_EQ(ULONG{sprites[1].Data}, 0x100040u);
     EXPECT_EQ(table[12], 0x77);
     EXPECT_EQ(table[14], 0x77);
+
+    // Doubled for the 640 x 400 units: a picture over 127 pixels is emptied,
+    // and a 5-byte fragment keeps its would-be width byte, as the byte past
+    // the table stays untouched.
+    alignas(4) UBYTE doubled[6 * 2 + 5 + 1] = {};
+    auto* pictures                          = reinterpret_cast<Sprite*>(doubled);
+    pictures[0]                             = {0x10, 60, 5};
+    pictures[1]                             = {0x40, 128, 7};
+    doubled[16]                             = 0x11;
+    doubled[17]                             = 0x22;
+    RelocateDoubledSprites(pictures, reinterpret_cast<Sprite*>(doubled + 17), 0x100000);
+    EXPECT_EQ(ULONG{pictures[0].Data}, 0x100010u);
+    EXPECT_EQ(UBYTE{pictures[0].SWidth}, 120);
+    EXPECT_EQ(UBYTE{pictures[0].SHeight}, 10);
+    EXPECT_EQ(UBYTE{pictures[1].SWidth}, 0);
+    EXPECT_EQ(UBYTE{pictures[1].SHeight}, 0);
+    EXPECT_EQ(doubled[16], 0x11);
+    EXPECT_EQ(doubled[17], 0x22);
 
     struct Case {
         UBYTE mode;

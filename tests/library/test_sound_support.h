@@ -33,6 +33,7 @@ constexpr UBYTE kFakeModule = 'T';
 struct FakeCall {
     UWORD routine;
     std::vector<ULONG> args;
+    std::string text = {}; // shut-down: the text at args[1] as it read during the call
 };
 struct FakeDriver {
     std::vector<FakeCall> calls;
@@ -52,7 +53,10 @@ struct FakeDriver {
 inline FakeDriver fake;
 
 inline ULONG fake_routine(UWORD routine, ULONG operand, const ULONG* args, int count) {
-    fake.calls.push_back({routine, std::vector<ULONG>(args, args + count)});
+    fake.calls.push_back({routine, std::vector<ULONG>(args, args + count), {}});
+    // The caller frees its copy of a shut-down text once the call returns.
+    if (routine == kFnShutdown && count > 1 && lin_range_ok(args[1], 1))
+        fake.calls.back().text = reinterpret_cast<const char*>(lin_to_ptr(args[1]));
     if (routine == kFnDescribe) return operand;
     auto it = fake.answers.find(routine);
     return it == fake.answers.end() ? 0 : it->second;

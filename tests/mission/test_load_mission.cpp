@@ -12,8 +12,10 @@
 #include "mission/map.h"
 #include "mission/mission_files.h"
 #include "tools/forge/anims.h"
+#include "tools/forge/display_data.h"
 #include "tools/forge/forge.h"
 #include "tools/forge/missions.h"
+#include "tools/forge/view_sprites.h"
 
 #include "host/dos.h"
 #include "host/dpmi.h"
@@ -67,14 +69,15 @@ class LoadMission : public ::testing::Test {
         put("data/hfra-0.ani", anims.frames);
         put("data/hele-0.ani", anims.elements);
         put("data/hsta-0.ani", anims.starts);
-        // One 16 x 8 planar sprite per table entry, two pointer shapes.
-        const Bytes sprite = {0, 0, 0, 0, 0, 6, 16, 8, 0, 0, 0, 0};
-        put("data/hspr-0-d.tab", Bytes(sprite.begin(), sprite.begin() + 6));
-        put("data/hspr-0-d.dat", Bytes(16 * 2 * 5, 0));
+        // The animations name the forged sprites; the pointer shapes are the
+        // forged ones too.
+        const SpriteFile sprites = forge_view_sprites();
+        put("data/hspr-0-d.tab", sprites.table);
+        put("data/hspr-0-d.dat", sprites.data);
         put("data/hfnt01.dat", Bytes(1024, 0));
         for (const char* set : {"h", "l"}) {
-            put(std::string("data/") + set + "pointer.tab", sprite);
-            put(std::string("data/") + set + "pointer.dat", Bytes(1000, 0));
+            put(std::string("data/") + set + "pointer.tab", forge_pointer_table());
+            put(std::string("data/") + set + "pointer.dat", forge_pointer_data());
             put(std::string("data/") + set + "req.dat", Bytes(10240, 0));
             put(std::string("data/") + set + "pal01.dat", palette_file(1));
         }
@@ -106,6 +109,8 @@ class LoadMission : public ::testing::Test {
     void TearDown() override {
         free_mission_files();
         FreeAllData(hires_display_files);
+        // The load pointed these into the work block just freed.
+        PanelBuffer = TileCache = nullptr;
         SetProgramEnd(nullptr);
         dos_reset();
         fs::current_path(old_cwd);
@@ -325,6 +330,55 @@ TEST_F(LoadMission, DamagedGameImagesAreRefused) {
                 << value;
         }
     }
+}
+
+// Every file of a mission that is empty, cut or garbage is named with what is
+// wrong as it is loaded, and the load ends the program: nothing is drawn from
+// past a file's end or without a word. Mission 1's palette is number 02.
+TEST_F(LoadMission, EmptyCutOrGarbageMissionFilesAreNamedAsTheyAreLoaded) {
+    enum Damage { kEmpty, kOneByte, kHalf, kGarbage };
+    struct Case {
+        const char* file;
+        std::vector<Damage> damages;
+        const char* named; // the file the line names
+    };
+    const Case cases[] = {
+        {"data/hpal02.dat", {kEmpty, kOneByte, kHalf}, "data/hpal02.dat"},
+        {"data/col01.dat", {kEmpty, kOneByte, kHalf}, "data/col01.dat"},
+        {"data/hblk01.dat", {kEmpty, kOneByte, kHalf, kGarbage}, "data/hblk01.dat"},
+        {"data/hsta-0.ani", {kEmpty, kOneByte, kHalf}, "data/hsta-0.ani"},
+        {"data/hspr-0-d.tab", {kEmpty, kOneByte, kHalf, kGarbage}, "data/hspr-0-d.tab"},
+        {"data/hspr-0-d.dat", {kEmpty, kOneByte}, "data/hspr-0-d.tab"},
+    };
+    for (const Case& c : cases) {
+        const fs::path path = forged_root / "kalvoren" / c.file;
+        const Bytes whole   = read_file_bytes(path);
+        for (const Damage d : c.damages) {
+            SCOPED_TRACE(testing::Message() << c.file << " damage " << int(d));
+            Bytes bytes = d == kEmpty     ? Bytes{}
+                          : d == kOneByte ? Bytes{whole[0]}
+                          : d == kHalf    ? Bytes(whole.begin(), whole.begin() + whole.size() / 2)
+                                          : Bytes(whole.size(), 0xA5);
+            write(c.file, bytes);
+            const std::string out = expect_refusal([] { load_mission("data/game01.dat", 1); });
+            EXPECT_NE(out.find(std::string(c.named) + " is damaged: "), std::string::npos) << out;
+        }
+        write(c.file, whole);
+    }
+    // The display set's pointer table and palette, read by every mission.
+    for (const char* file : {"data/hpointer.tab", "data/hpal01.dat"}) {
+        const fs::path path = forged_root / "kalvoren" / file;
+        const Bytes whole   = read_file_bytes(path);
+        for (const size_t length : {size_t(0), size_t(1), whole.size() / 2}) {
+            SCOPED_TRACE(testing::Message() << file << " of " << length << " bytes");
+            write(file, Bytes(whole.begin(), whole.begin() + std::ptrdiff_t(length)));
+            const std::string out = expect_refusal([] { LoadAllData(hires_display_files); });
+            EXPECT_NE(out.find(std::string(file) + " is damaged: "), std::string::npos) << out;
+        }
+        write(file, whole);
+    }
+    LoadAllData(hires_display_files);
+    load_mission("data/game01.dat", 1); // whole again: it loads
 }
 
 TEST_F(LoadMission, DamagedMapsMissingFilesAndUnknownMissionsAreRefused) {
