@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+namespace fs = std::filesystem;
+
 namespace {
 
 TEST_F(Entry, FatalErrorInTheGameLoopUndoesEveryThingStartUpInstalled) {
