@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -39,6 +40,19 @@ Bytes pattern(size_t n) {
     for (size_t i = 0; i < n; ++i)
         b[i] = static_cast<UBYTE>((i / 7) % 13 + i % 3);
     return b;
+}
+
+// LoadAllData over `table`: what it printed, and the code the program ended
+// with (-1 when it went on).
+std::pair<std::string, int> load_all(LoadFiles* table) {
+    testing::internal::CaptureStdout();
+    int code = -1;
+    try {
+        LoadAllData(table);
+    } catch (const ProgramEnded& end) {
+        code = end.code;
+    }
+    return {testing::internal::GetCapturedStdout(), code};
 }
 
 class Files : public ::testing::Test {
@@ -182,16 +196,9 @@ TEST_F(Files, EveryFailingEntryIsReportedThenTheProgramEnds) {
         {"data/gone2.dat", &c, nullptr, 0, 0, 0},
         {},
     };
-    testing::internal::CaptureStdout();
-    int code = -1;
-    try {
-        LoadAllData(table);
-    } catch (const ProgramEnded& end) {
-        code = end.code;
-    }
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "data/gone1.dat not found\ndata/gone2.dat not found\n"
-              "2 error(s) occured.exiting.\n");
+    const auto [out, code] = load_all(table);
+    EXPECT_EQ(out, "data/gone1.dat not found\ndata/gone2.dat not found\n"
+                   "2 error(s) occured.exiting.\n");
     EXPECT_EQ(code, 1);
     EXPECT_EQ(cleanups_run, 1);
     EXPECT_NE(b, nullptr); // loading went on after the first failure
@@ -207,16 +214,9 @@ TEST_F(Files, AFifoOrADirectoryInADataFilesPlaceIsNotFoundAndNotWaitedFor) {
         {"data/hblk01.dat", &b, nullptr, 0, 0, 0},
         {},
     };
-    testing::internal::CaptureStdout();
-    int code = -1;
-    try {
-        LoadAllData(table);
-    } catch (const ProgramEnded& end) {
-        code = end.code;
-    }
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "data/hpal01.dat not found\ndata/hblk01.dat not found\n"
-              "2 error(s) occured.exiting.\n");
+    const auto [out, code] = load_all(table);
+    EXPECT_EQ(out, "data/hpal01.dat not found\ndata/hblk01.dat not found\n"
+                   "2 error(s) occured.exiting.\n");
     EXPECT_EQ(code, 1);
 }
 
