@@ -1,18 +1,39 @@
 // Mission texts and what the briefing sells from them: the price lists, the
-// purchases and their limits, the minimap's cell sizes, and the loading of a
-// text by language.
+// purchases and their limits, the minimap's cell sizes, the loading of a text
+// by language, and the mission files the briefing turns away.
 #include "frontend/briefing.h"
 #include "frontend/entry.h"
+#include "frontend/front_end.h"
+#include "frontend/handover.h"
+#include "frontend/load_tables.h"
 #include "frontend/screens.h"
+#include "frontend/world_map.h"
+#include "library/files.h"
+#include "library/sprite.h"
+#include "mission/map.h"
+#include "mission/state.h"
 #include "tests/support/work_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace {
+
+// A packed file's header promising `unpacked` bytes, followed by 40 bytes of
+// packed data that do not unpack.
+std::string packed_header(ULONG unpacked) {
+    std::string b(58, '\x5A');
+    std::memcpy(b.data(), "RNC\1", 4);
+    for (int i = 0; i < 4; ++i) {
+        b[4 + i] = char(UBYTE(unpacked >> (24 - 8 * i))); // unpacked length
+        b[8 + i] = char(i == 3 ? 40 : 0);                 // packed length
+    }
+    return b;
+}
 
 struct ParseCase {
     const char* name;
@@ -149,6 +170,113 @@ TEST_F(MissionTextFiles, TheLanguageNamesTheFileAndOverlongTextsAreRefused) {
     EXPECT_STREQ(buffer, "");
     load_mission_text(buffer, 9);
     EXPECT_EQ(std::strlen(buffer), 3999u);
+}
+
+TEST_F(MissionTextFiles, ARefusedTextSaysWhatIsWrongWithIt) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* said;
+    } cases[] = {
+        {"plain and too long", std::string(4000, 'X'),
+         "data/miss01.dat is longer than 3999 characters\n"},
+        {"packed, header claims 2 GiB less 1", packed_header(0x7FFFFFFFu),
+         "data/miss01.dat is longer than 3999 characters\n"},
+        {"packed, header claims 2 GiB", packed_header(0x80000000u),
+         "data/miss01.dat is damaged: its packed header claims 2 GiB or more\n"},
+        {"packed, header claims 4 GiB less 16", packed_header(0xFFFFFFF0u),
+         "data/miss01.dat is damaged: its packed header claims 2 GiB or more\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.write("data/miss01.dat", c.bytes);
+        char buffer[kMissionTextSize];
+        std::memset(buffer, 'Q', sizeof buffer);
+        testing::internal::CaptureStdout();
+        load_mission_text(buffer, 1);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.said);
+        EXPECT_STREQ(buffer, "");
+    }
+}
+
+// The briefing of mission 1 (game01.dat, whose map 0 is map01.dat) in a
+// directory of the case's files, with a front-end map buffer of its own.
+class BriefFiles : public MissionTextFiles {
+  protected:
+    void SetUp() override {
+        MissionTextFiles::SetUp();
+        old_map_data_       = map_data;
+        old_mission_number_ = mission_number;
+        map_data            = map_buffer_.data();
+        mission_number      = 1;
+        forget_brief_refusals();
+    }
+    void TearDown() override {
+        forget_brief_refusals();
+        map_data           = old_map_data_;
+        mission_number     = old_mission_number_;
+        mission_unplayable = false;
+        MissionTextFiles::TearDown();
+    }
+    // What one visit to the briefing prints; the world map must follow.
+    std::string visit() {
+        mission_unplayable = false;
+        char text[]        = "";
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(FN_brief(text, SpriteTable{}), SCREEN_WORLD_MAP);
+        EXPECT_TRUE(mission_unplayable);
+        return testing::internal::GetCapturedStdout();
+    }
+
+  private:
+    std::vector<UBYTE> map_buffer_ = std::vector<UBYTE>(kFrontEndMapBytes);
+    UBYTE* old_map_data_           = nullptr;
+    UWORD old_mission_number_      = 0;
+};
+
+// Each file the briefing turns away is named once, with what is wrong,
+// however often the player asks for the briefing in one run of the front end;
+// the loader's own line for a packed file that does not unpack comes each
+// time. A new run of the front end names it again.
+TEST_F(BriefFiles, ATurnedAwayFileIsNamedOnceWithWhatIsWrong) {
+    // An all-zero image is a sound game image on map 0.
+    const std::string image(sizeof(MissionState), '\0');
+    const struct {
+        const char* name;
+        std::string game, map; // "" writes no file
+        const char* loader;    // printed by the loader on every visit
+        const char* said;      // printed once
+    } cases[] = {
+        {"no game file", "", "", "", "data/game01.dat not found\n"},
+        {"a packed game file that does not unpack", packed_header(sizeof(MissionState)), "",
+         "ERROR decompressing data/game01.dat\n",
+         "data/game01.dat is damaged: its packed data does not unpack\n"},
+        {"a game file longer than the briefing's room", std::string(200000, '\0'), "", "",
+         "data/game01.dat is damaged: longer than a game image of 116,010 bytes\n"},
+        {"a game file one byte long", std::string(1, '\0'), "", "",
+         "data/game01.dat is damaged: a game image is not 116,010 bytes long\n"},
+        {"a game file one byte too long", image + '\0', "", "",
+         "data/game01.dat is damaged: a game image is not 116,010 bytes long\n"},
+        {"no map file", image, "", "", "data/map01.dat not found\n"},
+        {"a map larger than the front end's buffer", image,
+         std::string(kFrontEndMapBytes + 1, '\0'), "",
+         "data/map01.dat is damaged: longer than the front end's map buffer of 85,152 bytes\n"},
+        {"a packed map that does not unpack", image, packed_header(1000),
+         "ERROR decompressing data/map01.dat\n",
+         "data/map01.dat is damaged: its packed data does not unpack\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(dir.work() / "data/game01.dat");
+        std::filesystem::remove(dir.work() / "data/map01.dat");
+        if (!c.game.empty()) dir.write("data/game01.dat", c.game);
+        if (!c.map.empty()) dir.write("data/map01.dat", c.map);
+        forget_brief_refusals();
+        EXPECT_EQ(visit(), std::string(c.loader) + c.said);
+        EXPECT_EQ(visit(), c.loader);
+        forget_brief_refusals();
+        EXPECT_EQ(visit(), std::string(c.loader) + c.said);
+    }
 }
 
 } // namespace
