@@ -71,6 +71,10 @@ TEST_F(ForgedMissionsB, EveryImageLoadsWithThingsOnTheGroundAndNothingEditionBLa
     });
 }
 
+TEST_F(ForgedMissionsB, EveryPlaceAPersonStandsCanBeShownInTheView) {
+    for_each_mission([&](int) { forged_sight::expect_every_standing_place_can_be_shown(); });
+}
+
 TEST_F(ForgedMissionsB, SquadsOpenInViewAndTargetsCanBeSeenAndReached) {
     for_each_mission([&](int n) {
         for (int p = 0; p < (network_mission(n) ? 8 : 1); ++p)

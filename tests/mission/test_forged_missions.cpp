@@ -197,6 +197,13 @@ TEST_F(ForgedMissions, DrivenCarsKeepToLanesParkedOnesStandOffThemAndEverythingR
     });
 }
 
+// Wherever the city lets a person stand, some view within the mission's
+// bounds shows the person and its marker whole: the rim that no view reaches
+// is walled off.
+TEST_F(ForgedMissions, EveryPlaceAPersonStandsCanBeShownInTheView) {
+    for_each_mission([&] { forged_sight::expect_every_standing_place_can_be_shown(); });
+}
+
 TEST(ForgedMaps, EachSignalsStopBoxesLieOnTheFirstCellsOfItsFourIncomingLanes) {
     for (int n = 1; n <= kForgedMaps; ++n) {
         SCOPED_TRACE(n);
@@ -362,6 +369,38 @@ TEST_F(ForgedMissions, PlayersHaveTheirPersonsAndRivalsTheirScripts) {
     EXPECT_EQ(intervals, (std::set<int>{0, 1, 2, 3}));
     for (int choice : {0, 7, int(WEAPON_UZI)})
         EXPECT_TRUE(choices.count(choice)) << choice;
+}
+
+// No lane ends, at the rim's corners either: every lane leads into a lane,
+// never into one that drives straight back.
+TEST(ForgedMaps, EveryLaneLeadsOnIntoALane) {
+    struct Way {
+        UBYTE block;
+        int dx, dy;
+    };
+    static constexpr Way kWays[4] = {{kBlockRoadWest, -1, 0},
+                                     {kBlockRoadEast, 1, 0},
+                                     {kBlockRoadSouth, 0, 1},
+                                     {kBlockRoadNorth, 0, -1}};
+    auto way_of                   = [](UBYTE block) -> const Way* {
+        for (const Way& w : kWays)
+            if (w.block == block) return &w;
+        return nullptr;
+    };
+    for (int n = 1; n <= kForgedMaps; ++n) {
+        SCOPED_TRACE(n);
+        const City city = make_city(n);
+        for (int y = 0; y < kCityRows; ++y)
+            for (int x = 0; x < kCityColumns; ++x) {
+                const Way* w = way_of(city.at(x, y).blocks[0]);
+                if (w == nullptr) continue;
+                const int nx = x + w->dx, ny = y + w->dy;
+                ASSERT_TRUE(nx >= 0 && ny >= 0 && nx < kCityColumns && ny < kCityRows);
+                const Way* next = way_of(city.at(nx, ny).blocks[0]);
+                EXPECT_TRUE(next != nullptr && (next->dx != -w->dx || next->dy != -w->dy))
+                    << "the lane at " << x << "," << y << " ends";
+            }
+    }
 }
 
 TEST(ForgedMaps, EveryMapHasRoadsCrossingsWaterDoorsAndBuildingsOfSeveralHeights) {

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <utility>
 #include <vector>
 
 namespace forged_sight {
@@ -100,6 +101,58 @@ class Walk {
 inline bool scanner_view_shows(const Thing& t) {
     set_view(SWORD((t.x - 2560 - t.z) >> 7), SWORD((t.y - 512 - t.z) >> 7));
     return figure_in_view(t);
+}
+
+// Whether some view that the mission's bounds allow (a scroll reaches every
+// origin within them whose two coordinates sum to an even number) shows a
+// figure standing at (x, y) on the ground whole, its number marker 48 pixels
+// over its feet included. The projection is linear in the origin's sum and
+// difference, so only the origins near those that put the point in the
+// area's middle are tried; the view is put back.
+inline bool some_view_shows_standing(SWORD x, SWORD y) {
+    constexpr int kMarkerTop = 48, kGround = 128;
+    const UWORD* b      = mission_state.view_bounds;
+    const SWORD saved_x = view_x, saved_y = view_y;
+    // Screen x falls by 16 for each step of vx - vy, screen y by 8 for each
+    // step of vx + vy.
+    const int across = (x - y) / 8 + 128 - (kViewLeft + kViewRight) / 2;
+    const int down   = (x + y) / 16 - (kViewBottom + kMarkerTop) / 2;
+    bool shown       = false;
+    for (int u = across / 16 - 18; u <= across / 16 + 18 && !shown; ++u)
+        for (int s = down / 8 - 26; s <= down / 8 + 26 && !shown; ++s) {
+            if ((s & 1) || ((s + u) & 1)) continue;
+            const int vx = (s + u) / 2, vy = (s - u) / 2;
+            if (vx < b[0] || vx > b[2] || vy < b[1] || vy > b[3]) continue;
+            view_x              = SWORD(vx);
+            view_y              = SWORD(vy);
+            const ScreenPoint p = thing_screen_position(x, y, kGround);
+            shown = p.x - kFigureHalfWidth >= kViewLeft && p.x + kFigureHalfWidth < kViewRight &&
+                    p.y - kMarkerTop >= 0 && p.y < kViewBottom;
+        }
+    view_x = saved_x;
+    view_y = saved_y;
+    return shown;
+}
+
+// Every cell of the loaded map where the game lets a person stand on the
+// ground (nothing solid at the level above it) can be brought into view with
+// a person standing in it, at its middle or the middle of any of its half
+// cells, where walks end: a player who walks an agent there, or picks it with
+// the scanner, never loses it and its marker off the view.
+inline void expect_every_standing_place_can_be_shown() {
+    constexpr int kColumns = 128, kRows = 96, kGround = 128;
+    int hidden = 0;
+    for (int cy = 0; cy < kRows; ++cy)
+        for (int cx = 0; cx < kColumns; ++cx) {
+            const SWORD x = SWORD(cx * 256 + 128), y = SWORD(cy * 256 + 128);
+            if (find_surface_height(x, y, kGround) != kGround || map_box_solid(x, y, kGround))
+                continue;
+            bool shown = true;
+            for (auto [dx, dy] : {std::pair{0, 0}, {-64, -64}, {64, -64}, {-64, 64}, {64, 64}})
+                shown = shown && some_view_shows_standing(SWORD(x + dx), SWORD(y + dy));
+            if (!shown && hidden++ < 8) ADD_FAILURE() << "cell " << cx << "," << cy;
+        }
+    EXPECT_EQ(hidden, 0) << "cells where a person stands out of every view";
 }
 
 // Every objective's target, from the local squad's start (person 0).

@@ -36,7 +36,7 @@ std::array<uint8_t, kForgeBlockKinds> forge_tile_kinds();
 
 // What a map cell is used for.
 enum class CellUse : uint8_t {
-    Edge,
+    Edge, // the rim, out of every view: walled
     Pavement,
     Road,
     Crossing,
@@ -89,7 +89,9 @@ Bytes forge_block_file();
 // The city grid: roads of three cells (a one-way lane each side of a middle
 // cell) are centred on the rows and columns kFirstRoad + k x kRoadPitch, and
 // run between the outermost crossings; city blocks of kBlockCells square
-// fill the cells between them.
+// fill the cells between them. The map's rim, out of every view the missions
+// allow, is walled; the grid's crossings in its top-right, bottom-left and
+// bottom-right corners are left out there, and their roads turn back.
 constexpr int kFirstRoad = 8, kRoadPitch = 14, kBlockCells = kRoadPitch - 3;
 std::vector<int> road_centres(int cells); // of kCityColumns or kCityRows
 bool walkable(CellUse use); // ground that people stand on (not water, not inside walls)

@@ -66,6 +66,71 @@ void lay_crossing(City& city, int cx, int cy, bool north, bool south, bool west,
     put_lane(city.at(cx + 1, cy - 1), north ? kToMinusY : kToMinusX, CellUse::Crossing);
 }
 
+// The map's rim, where no view within the missions' bounds shows a person
+// and the number marker over it whole: the view's origin keeps to the map's
+// half cells and its smallest y is 18 (tools/forge/missions.h), so the
+// outermost rows and columns and a triangle at each corner, where the view's
+// diamond cannot reach, stay out of sight. The corners are cut just where a
+// person at the middle of a half cell would be lost; the columns on the right
+// go a little further in, where the view centred on a person there misses it.
+bool in_rim(int x, int y) {
+    return x < 3 || x > kCityColumns - 4 || y < 3 || y > kCityRows - 3 || x + y < 12 ||
+           x - y > 113 || y - x > 82 || x + y > 213;
+}
+
+constexpr uint8_t kRimWall = kBlockWallFirst + 2;
+
+// A low wall, so that nobody walks where the view would lose them; never
+// water, which would drown whoever is pushed into it.
+void wall_off(CityCell& c) {
+    set_ground(c, CellUse::Edge, kBlockGrass);
+    c.blocks[1] = kRimWall;
+}
+
+void wall_rim(City& city) {
+    for (int y = 0; y < kCityRows; ++y)
+        for (int x = 0; x < kCityColumns; ++x)
+            if (in_rim(x, y)) wall_off(city.at(x, y));
+}
+
+// Whether the grid's crossing (i, j) is left out: the top-right, bottom-left
+// and bottom-right corners of the grid reach into the rim's corners.
+bool crossing_left_out(size_t i, size_t j, size_t columns, size_t rows) {
+    const bool east = i + 1 == columns, south = j + 1 == rows;
+    return (east && j == 0) || (i == 0 && south) || (east && south);
+}
+
+// A road whose crossing is left out ends in a turn: its lane toward the
+// missing crossing turns across the middle cell into the lane back, on the
+// last cells (three across, lane, middle and lane) clear of the rim; the
+// cells past the turn and the crossing's are walled off. The road runs along
+// x when `along_x`, from its cell next to the crossing at (x, y) (the middle
+// cell) away from it by (dx, dy).
+void turn_road_back(City& city, int x, int y, int dx, int dy, bool along_x) {
+    auto clear = [&](int cx, int cy) {
+        return along_x ? !in_rim(cx, cy - 1) && !in_rim(cx, cy) && !in_rim(cx, cy + 1)
+                       : !in_rim(cx - 1, cy) && !in_rim(cx, cy) && !in_rim(cx + 1, cy);
+    };
+    for (; !clear(x, y); x += dx, y += dy)
+        for (int k = -1; k <= 1; ++k)
+            wall_off(along_x ? city.at(x, y + k) : city.at(x + k, y));
+    // The lanes: along x, -x at y - 1 and +x at y + 1; along y, +y at x - 1
+    // and -y at x + 1. The lane coming in turns across the middle cell.
+    if (along_x && dx < 0) { // the crossing to the east: +x turns to -y
+        put_lane(city.at(x, y + 1), kToMinusY, CellUse::Road);
+        put_lane(city.at(x, y), kToMinusY, CellUse::Road);
+    } else if (along_x) { // to the west: -x turns to +y
+        put_lane(city.at(x, y - 1), kToPlusY, CellUse::Road);
+        put_lane(city.at(x, y), kToPlusY, CellUse::Road);
+    } else if (dy > 0) { // to the north: -y turns to -x
+        put_lane(city.at(x + 1, y), kToMinusX, CellUse::Road);
+        put_lane(city.at(x, y), kToMinusX, CellUse::Road);
+    } else { // to the south: +y turns to +x
+        put_lane(city.at(x - 1, y), kToPlusX, CellUse::Road);
+        put_lane(city.at(x, y), kToPlusX, CellUse::Road);
+    }
+}
+
 // Roads of three cells (lane, middle, lane) between the crossings: along y
 // the lane at x - 1 drives +y and the one at x + 1 drives -y; along x the
 // lane at y - 1 drives -x and the one at y + 1 drives +x.
@@ -88,9 +153,21 @@ void lay_roads(City& city) {
                 put_median(city.at(cx, y), 0);
                 put_lane(city.at(cx + 1, y), kToMinusY, CellUse::Road);
             }
-    for (size_t j = 0; j < ys.size(); ++j)
-        for (size_t i = 0; i < xs.size(); ++i)
-            lay_crossing(city, xs[i], ys[j], j > 0, j + 1 < ys.size(), i > 0, i + 1 < xs.size());
+    const size_t columns = xs.size(), rows = ys.size();
+    for (size_t j = 0; j < rows; ++j)
+        for (size_t i = 0; i < columns; ++i) {
+            const int cx = xs[i], cy = ys[j];
+            if (!crossing_left_out(i, j, columns, rows)) {
+                lay_crossing(city, cx, cy, j > 0, j + 1 < rows, i > 0, i + 1 < columns);
+                continue;
+            }
+            for (int y = cy - 1; y <= cy + 1; ++y)
+                for (int x = cx - 1; x <= cx + 1; ++x)
+                    wall_off(city.at(x, y));
+            const int dx = i == 0 ? 1 : -1, dy = j == 0 ? 1 : -1;
+            turn_road_back(city, cx + 2 * dx, cy, dx, 0, true);
+            turn_road_back(city, cx, cy + 2 * dy, 0, dy, false);
+        }
 }
 
 void building(City& city, int x0, int y0, int w, int h, int levels, uint8_t wall) {
@@ -230,7 +307,8 @@ City make_city(int map_number) {
     City city;
     city.number = map_number;
     Dice dice{uint32_t(map_number)};
-    // The outermost cells lie outside the playable area; grass.
+    // The outermost cells lie outside the playable area; grass, walled off
+    // below with the rest of the rim.
     for (CityCell& c : city.cells)
         set_ground(c, CellUse::Edge, kBlockGrass);
     lay_roads(city);
@@ -255,6 +333,7 @@ City make_city(int map_number) {
         door.facing = 64;
     }
     lay_line(city, xs[1] + 2, ys[1] + 2);
+    wall_rim(city);
     return city;
 }
 

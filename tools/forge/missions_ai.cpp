@@ -127,10 +127,24 @@ bool open_in_front(const City& city, int x, int y) {
     return true;
 }
 
+// Whether a squad standing on (x, y) has room all round, a few cells from the
+// map's walled rim: one hard against it has no way back from what meets it.
+bool room_from_rim(const City& city, int x, int y) {
+    constexpr int kRoom = 3;
+    for (int dy = -kRoom; dy <= kRoom; ++dy)
+        for (int dx = -kRoom; dx <= kRoom; ++dx) {
+            const int nx = x + dx, ny = y + dy;
+            if (nx < 0 || ny < 0 || nx >= kCityColumns || ny >= kCityRows ||
+                city.at(nx, ny).use == CellUse::Edge)
+                return false;
+        }
+    return true;
+}
+
 // A free cell of pavement whose distance from (cx, cy), in cells along
-// either axis, lies in [near, far]; searched outward in a fixed order. With
-// `in_sight`, only a cell that shows near the middle of a view centred on
-// (cx, cy) and that no building hides.
+// either axis, lies in [near, far], with room from the rim; searched outward
+// in a fixed order. With `in_sight`, only a cell that shows near the middle
+// of a view centred on (cx, cy) and that no building hides.
 std::pair<int, int> pavement_between(MissionBuilder& b, int cx, int cy, int near, int far,
                                      bool in_sight = false) {
     for (int d = near; d <= far; ++d)
@@ -139,7 +153,9 @@ std::pair<int, int> pavement_between(MissionBuilder& b, int cx, int cy, int near
                 if (std::abs(dx) != d && std::abs(dy) != d) continue;
                 const int x = cx + dx, y = cy + dy;
                 if (x < 3 || y < 3 || x >= kCityColumns - 3 || y >= kCityRows - 3) continue;
-                if (b.cell_taken(x, y) || b.city().at(x, y).use != CellUse::Pavement) continue;
+                if (b.cell_taken(x, y) || b.city().at(x, y).use != CellUse::Pavement ||
+                    !room_from_rim(b.city(), x, y))
+                    continue;
                 // On the screen a cell lies 32 (dx - dy) right and 16 (dx + dy) down.
                 if (in_sight && (std::abs(dx - dy) > 6 || std::abs(dx + dy) > 8 ||
                                  !open_in_front(b.city(), x, y)))
