@@ -347,21 +347,6 @@ int stranger(NetAdapter& a, const std::vector<UBYTE>& bytes) {
     return fd;
 }
 
-// Whether the adapter closed the stranger's connection within `ms` (what it
-// said before is read and let go).
-bool closed_within(NetAdapter& a, int fd, int ms) {
-    for (int waited = 0; waited <= ms; waited += 50) {
-        a.pump(50);
-        for (;;) {
-            UBYTE buffer[256];
-            const ssize_t n = recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
-            if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) return true;
-            if (n < 0) break;
-        }
-    }
-    return false;
-}
-
 TEST_F(NetBios, StrangersAreClosedAndPlayGoesOn) {
     auto a = adapter(), b = adapter();
     Session s      = open_session(*a, *b, "ALPHA", "BRAVO");

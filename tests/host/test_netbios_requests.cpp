@@ -54,20 +54,6 @@ int stranger(NetAdapter& a, const std::vector<UBYTE>& bytes) {
     return fd;
 }
 
-// Whether the adapter closed the connection within `ms`.
-bool closed_within(NetAdapter& a, int fd, int ms) {
-    for (int waited = 0; waited <= ms; waited += 50) {
-        a.pump(50);
-        for (;;) {
-            UBYTE buffer[256];
-            const ssize_t n = recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
-            if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) return true;
-            if (n < 0) break;
-        }
-    }
-    return false;
-}
-
 // Peers of other versions from one address, and a claim or a call with a
 // byte after its request (nothing may follow a request before its answer):
 // the versions get one line for the address, and the requests are closed

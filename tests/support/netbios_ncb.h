@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+
+#include <cerrno>
+
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -66,6 +70,21 @@ inline UBYTE test_issue(NetAdapter& a, const TestNcb& n, UBYTE command, const st
     f.cmd_cplt = 0;
     EXPECT_TRUE(a.submit(n.linear));
     return f.cmd_cplt;
+}
+
+// Whether the adapter closed the connection `fd` within `ms` (what it said
+// before is read and let go).
+inline bool closed_within(NetAdapter& a, int fd, int ms) {
+    for (int waited = 0; waited <= ms; waited += 50) {
+        a.pump(50);
+        for (;;) {
+            UBYTE buffer[256];
+            const ssize_t n = recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+            if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) return true;
+            if (n < 0) break;
+        }
+    }
+    return false;
 }
 
 // Pumps every adapter of the process until `n` completes; its return code.
