@@ -113,12 +113,7 @@ class JoinClaims : public ::testing::Test {
         ASSERT_EQ(hosts_.size(), 3u);
     }
     NetSettings settings(size_t self, const std::vector<size_t>& peers) const {
-        NetSettings s;
-        std::string error;
-        EXPECT_TRUE(parse_net_settings(
-            "dir=" + hosts_[self].dir + ";" + net_host_peers(hosts_, self, peers), s, error))
-            << error;
-        return s;
+        return net_host_settings(hosts_, self, peers);
     }
     std::string said(size_t host) const {
         return (root_.path() / ("said" + std::to_string(host))).string();

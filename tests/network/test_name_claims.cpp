@@ -110,12 +110,7 @@ class NameClaims : public ::testing::Test {
     }
     // KALV_NET's settings of host `self` listing `peers`, parsed.
     NetSettings settings(size_t self, const std::vector<size_t>& peers) const {
-        NetSettings s;
-        std::string error;
-        EXPECT_TRUE(parse_net_settings(
-            "dir=" + hosts_[self].dir + ";" + net_host_peers(hosts_, self, peers), s, error))
-            << error;
-        return s;
+        return net_host_settings(hosts_, self, peers);
     }
     std::unique_ptr<NetAdapter> adapter(size_t self, const std::vector<size_t>& peers) {
         auto a = std::make_unique<NetAdapter>();

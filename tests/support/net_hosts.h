@@ -5,6 +5,10 @@
 // from machine to machine.
 #pragma once
 
+#include "host/netbios.h"
+
+#include <gtest/gtest.h>
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -80,5 +84,16 @@ inline std::string net_host_peers(const std::vector<NetHost>& hosts, size_t self
     std::string s = "listen=" + hosts[self].endpoint();
     for (size_t p : peers)
         s += ";peer=" + hosts[p].endpoint();
+    return s;
+}
+
+// Host `self`'s settings listing `peers`, with its own meeting directory, parsed.
+inline NetSettings net_host_settings(const std::vector<NetHost>& hosts, size_t self,
+                                     const std::vector<size_t>& peers) {
+    NetSettings s;
+    std::string error;
+    EXPECT_TRUE(parse_net_settings(
+        "dir=" + hosts[self].dir + ";" + net_host_peers(hosts, self, peers), s, error))
+        << error;
     return s;
 }
