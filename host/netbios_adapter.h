@@ -25,8 +25,11 @@ std::vector<NetAdapterImpl*>& netbios_all_adapters();
 // newest taking the place of one that has said least (see accept_calls).
 constexpr size_t kMaxUnproven     = 64;
 constexpr int64_t kHelloTimeoutMs = 10000; // the most a caller may take to prove the key
-// A host connected to has this long to prove the key; one that does not is no
-// adapter of this game. Once proven, it has the longer time to answer.
+// A host has this long to take our connection: a connection to a queue that is
+// full (a host under a flood) is asked again after 1 s and 3 s.
+constexpr int64_t kConnectTimeoutMs = 4000;
+// Once connected, a host has this long to prove the key; one that does not is
+// no adapter of this game. Once proven, it has the longer time to answer.
 constexpr int64_t kProveTimeoutMs = 1000;
 constexpr int64_t kClaimTimeoutMs = 5000; // the most a proven peer may take to answer a claim
 constexpr int64_t kCallTimeoutMs  = 2000; // the most a proven host may take to answer a call
@@ -81,7 +84,7 @@ class NetAdapterImpl {
         int fd            = -1;
         bool connected    = false;
         bool proven       = false; // the other side proved the key; the request is sent
-        int64_t deadline  = 0;     // to prove the key, then to answer
+        int64_t deadline  = 0;     // to connect, to prove the key, then to answer
         int64_t answer_ms = 0;     // the time to answer once the key is proven
         std::vector<UBYTE> out;
         WireReader reader{WireReader::Start::kReply};

@@ -112,7 +112,7 @@ NetAdapterImpl::Dial::Step NetAdapterImpl::open_dial(Dial& d, const NetEndpoint&
         return Dial::Step::kUnreachable;
     }
     d.fd       = fd;
-    d.deadline = net_now_ms() + kProveTimeoutMs;
+    d.deadline = net_now_ms() + kConnectTimeoutMs;
     d.out      = wire_opening(d.binding.caller_nonce);
     d.request  = std::move(request);
     d.to       = to;
@@ -171,6 +171,7 @@ NetAdapterImpl::Dial::Step NetAdapterImpl::step_dial(Dial& d, short revents,
         if (err != 0) return end(Dial::Step::kUnreachable);
         if (!(revents & POLLOUT)) return Dial::Step::kWaiting;
         d.connected = true;
+        d.deadline  = net_now_ms() + kProveTimeoutMs;
     }
     if (!net_flush(d.fd, d.out)) return end(Dial::Step::kNoAnswer);
     if (!(revents & (POLLIN | POLLHUP | POLLERR))) return Dial::Step::kWaiting;

@@ -217,9 +217,10 @@ TEST_F(JoinClaims, AHolderThatCannotAnswerKeepsItsSlotAndTheOtherClaimsAgain) {
     for (int i = 0; i < 3000 && !holds(second0); ++i)
         usleep(10000);
     ASSERT_TRUE(holds(second0)) << "the second machine claims slot 0 too";
-    // Stopped longer than any claim waits for an answer: the second machine's
-    // claim is granted and its join waits for slot 1.
-    usleep(6000000);
+    // Stopped longer than any claim waits for its connection to be taken (4 s)
+    // with time to spare: the second machine's claim is granted and its join
+    // waits for slot 1.
+    usleep(8000000);
     for (int fd : fillers)
         close(fd);
     ASSERT_EQ(kill(holder, SIGCONT), 0);
