@@ -123,32 +123,58 @@ class JoinClaims : public ::testing::Test {
 };
 
 // What the user without the key does with each connection to the address
-// it took (127.0.0.4, listed first by both hosts).
-enum class Squat { kCloses, kSilent, kGarbage };
+// it took (127.0.0.4, listed first by both hosts). kNeverTakes: it takes
+// none, and its queue of connections is full, so no connection to it is made.
+enum class Squat { kCloses, kSilent, kGarbage, kNeverTakes };
+
+// Connections from `from` (an address nobody lists) to `to` until the next
+// one is not taken within 200 ms: its queue is full.
+std::vector<int> fill_queue(const NetHost& to, const char* from = "127.0.0.9") {
+    std::vector<int> fds;
+    for (int i = 0; i < 200; ++i) {
+        const int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        sockaddr_in sa{};
+        sa.sin_family = AF_INET;
+        inet_pton(AF_INET, from, &sa.sin_addr);
+        bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
+        sa.sin_port = htons(to.port);
+        inet_pton(AF_INET, to.address.c_str(), &sa.sin_addr);
+        connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
+        fds.push_back(fd);
+        pollfd p{fd, POLLOUT, 0};
+        if (poll(&p, 1, 200) == 0) break;
+    }
+    return fds;
+}
 
 // A local user without the key listens at the third listed address: it
 // closes each connection at once, or keeps it and says nothing, or answers
-// it with garbage. Neither host takes it for an adapter of this game: both
-// join, as slots 0 and 1, and play, and the join takes the time of
-// the honest claims and calls (each case's seconds are printed).
+// it with garbage, or takes none at all. Neither host takes it for an adapter
+// of this game: both join, as slots 0 and 1, and play, and the join takes the
+// time of the honest claims and calls, and the time the user's address is
+// given to take, to prove the key or to answer (each case's seconds are
+// printed).
 TEST_F(JoinClaims, AUserWithoutTheKeyAtAListedAddressStopsNoJoin) {
     const struct {
         Squat squat;
         const char* what;
     } cases[] = {{Squat::kCloses, "closes at once"},
                  {Squat::kSilent, "stays silent"},
-                 {Squat::kGarbage, "sends garbage"}};
+                 {Squat::kGarbage, "sends garbage"},
+                 {Squat::kNeverTakes, "takes no connection"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const int squatter = wire_listen(hosts_[2].address, hosts_[2].port);
         ASSERT_GE(squatter, 0);
+        const std::vector<int> queued =
+            c.squat == Squat::kNeverTakes ? fill_queue(hosts_[2]) : std::vector<int>{};
         const auto start   = std::chrono::steady_clock::now();
         const pid_t first  = start_machine(settings(0, {2, 1}), 2, said(0));
         const pid_t second = start_machine(settings(1, {2, 0}), 2, said(1));
         std::atomic<bool> stop{false};
         std::thread user([&] {
             std::vector<int> kept;
-            while (!stop) {
+            while (!stop && c.squat != Squat::kNeverTakes) {
                 pollfd p{squatter, POLLIN, 0};
                 if (poll(&p, 1, 20) != 1) continue;
                 const int fd = accept(squatter, nullptr, nullptr);
@@ -172,6 +198,8 @@ TEST_F(JoinClaims, AUserWithoutTheKeyAtAListedAddressStopsNoJoin) {
         stop = true;
         user.join();
         close(squatter);
+        for (int fd : queued)
+            close(fd);
         std::printf("a user without the key that %s: both joined and played in %.2f s\n", c.what,
                     seconds);
         EXPECT_TRUE(a >= kPlayedAs && b >= kPlayedAs && a + b == 2 * kPlayedAs + 1)
@@ -197,23 +225,9 @@ TEST_F(JoinClaims, AHolderThatCannotAnswerKeepsItsSlotAndTheOtherClaimsAgain) {
     ASSERT_TRUE(holds(slot0));
     usleep(200000); // its claim asked the second host, which is not there yet
     ASSERT_EQ(kill(holder, SIGSTOP), 0);
-    // Connections from an address nobody lists, until one stays unanswered.
-    std::vector<int> fillers;
-    for (int i = 0; i < 200; ++i) {
-        const int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-        sockaddr_in sa{};
-        sa.sin_family = AF_INET;
-        inet_pton(AF_INET, "127.0.0.9", &sa.sin_addr);
-        bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
-        sa.sin_port = htons(hosts_[0].port);
-        inet_pton(AF_INET, hosts_[0].address.c_str(), &sa.sin_addr);
-        connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
-        fillers.push_back(fd);
-        pollfd p{fd, POLLOUT, 0};
-        if (poll(&p, 1, 200) == 0) break; // the queue is full
-    }
-    const pid_t second        = start_machine(settings(1, {0}), 2, said(1));
-    const std::string second0 = test_name_file(hosts_[1].dir, "KALVORENT0");
+    const std::vector<int> fillers = fill_queue(hosts_[0]);
+    const pid_t second             = start_machine(settings(1, {0}), 2, said(1));
+    const std::string second0      = test_name_file(hosts_[1].dir, "KALVORENT0");
     for (int i = 0; i < 3000 && !holds(second0); ++i)
         usleep(10000);
     ASSERT_TRUE(holds(second0)) << "the second machine claims slot 0 too";
