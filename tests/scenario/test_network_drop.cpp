@@ -14,29 +14,12 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
 constexpr const char* kScanEsc = "01";
-
-// The command codes of the records `log`'s machine sent to `to`, in order.
-std::vector<int> codes_sent(const std::filesystem::path& log, const std::string& to) {
-    std::vector<int> codes;
-    std::ifstream in(log);
-    for (std::string line; std::getline(in, line);) {
-        std::istringstream words(line);
-        std::string send, from, remote, hex;
-        int length = 0;
-        words >> send >> from >> remote >> length >> hex;
-        if (length == 25 && remote == to && hex.size() == 50)
-            codes.push_back(std::stoi(hex.substr(16, 2), nullptr, 16));
-    }
-    return codes;
-}
 
 // How often `text` holds `what`.
 size_t times_said(const std::string& text, const std::string& what) {
@@ -85,15 +68,14 @@ TEST(NetworkDrop, TwoHonestMachinesDropAPeerThatClosesOnOneAndFallsSilentOnTheOt
     // To the end together: the first to leave sent the other its leave
     // command as its last record, each frame's records went both ways, and
     // their sync words agreed all along.
-    const std::vector<int> codes[] = {codes_sent(machines[0].log(), names[1]),
-                                      codes_sent(machines[1].log(), names[0])};
-    ASSERT_GT(codes[0].size(), 400u);
-    ASSERT_GT(codes[1].size(), 400u);
-    EXPECT_TRUE(codes[0].back() == CMD_LEAVE_MISSION || codes[1].back() == CMD_LEAVE_MISSION)
-        << codes[0].size() << " and " << codes[1].size() << " records sent";
     const SentRecords a = read_sent(machines[0].log(), names[1]);
     const SentRecords b = read_sent(machines[1].log(), names[0]);
-    size_t frames       = 0;
+    ASSERT_GT(a.command_codes.size(), 400u);
+    ASSERT_GT(b.command_codes.size(), 400u);
+    EXPECT_TRUE(a.command_codes.back() == CMD_LEAVE_MISSION ||
+                b.command_codes.back() == CMD_LEAVE_MISSION)
+        << a.command_codes.size() << " and " << b.command_codes.size() << " records sent";
+    size_t frames = 0;
     EXPECT_EQ(frames_in_step(a, b, &frames), frames);
     EXPECT_EQ(a.sync_words.size(), b.sync_words.size());
 }

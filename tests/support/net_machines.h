@@ -105,10 +105,12 @@ inline void play_together(std::vector<NetMachine>& machines,
 }
 
 // What a machine sent, from its log: its own name, the player records, and
-// the sync word of each command record sent to one peer (one a frame).
+// the command code, sync word and frame count of each command record sent to
+// one peer (one a frame).
 struct SentRecords {
     std::string name;
     int player_records = 0;
+    std::vector<int> command_codes;
     std::vector<unsigned> sync_words;
     std::vector<unsigned> frame_counts;
 };
@@ -130,6 +132,7 @@ inline SentRecords read_sent(const std::filesystem::path& log, std::string to = 
         auto byte = [&](size_t at) {
             return unsigned(std::stoul(hex.substr(2 * at, 2), nullptr, 16));
         };
+        sent.command_codes.push_back(int(byte(8)));
         sent.sync_words.push_back(byte(19) | byte(20) << 8);
         sent.frame_counts.push_back(byte(15) | byte(16) << 8 | byte(17) << 16 | byte(18) << 24);
     }
