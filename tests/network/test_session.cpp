@@ -356,15 +356,22 @@ TEST_F(NetSession, AKilledMachineIsDroppedAndTheOthersPlayOn) {
     EXPECT_EQ(codes[2], 128 + SIGKILL);
 }
 
-// A machine of slot 2 that joins and sends a good player record, then sends
-// its honest partners what they must not take as a command record.
-int bad_peer(const std::vector<UWORD>& lengths) {
+// Joins a game of three as slot 2 and exchanges the player records; false
+// when the join went otherwise.
+bool join_as_third() {
     machine_on();
     net_set_player_count(3);
     net_join();
-    if (!net_joined || net_local_player != 2) return kJoinRefused;
+    if (!net_joined || net_local_player != 2) return false;
     prepare_own_record();
     net_exchange_players(net_local_player, 0);
+    return true;
+}
+
+// A machine of slot 2 that joins and sends a good player record, then sends
+// its honest partners what they must not take as a command record.
+int bad_peer(const std::vector<UWORD>& lengths) {
+    if (!join_as_third()) return kJoinRefused;
     std::vector<UBYTE> junk(kNetChunk, 0xA5);
     for (UWORD length : lengths)
         for (int j = 0; j < 2; ++j)
@@ -413,12 +420,7 @@ TEST_F(NetSession, MachinesWaitingForASlowPeerStayTogether) {
 // closes its session with slot 0 and sends nothing more; it only reads what
 // slot 1 sends until slot 1 lets it go (or a minute has passed).
 int half_closing_peer(int frames) {
-    machine_on();
-    net_set_player_count(3);
-    net_join();
-    if (!net_joined || net_local_player != 2) return kJoinRefused;
-    prepare_own_record();
-    net_exchange_players(net_local_player, 0);
+    if (!join_as_third()) return kJoinRefused;
     for (int f = 0; f < frames; ++f) {
         CommandRecord& own = command_records[net_local_player];
         own.command_code   = 5;
