@@ -127,15 +127,15 @@ class JoinClaims : public ::testing::Test {
 // none, and its queue of connections is full, so no connection to it is made.
 enum class Squat { kCloses, kSilent, kGarbage, kNeverTakes };
 
-// Connections from `from` (an address nobody lists) to `to` until the next
-// one is not taken within 200 ms: its queue is full.
-std::vector<int> fill_queue(const NetHost& to, const char* from = "127.0.0.9") {
+// Connections from an address nobody lists to `to` until the next one is not
+// taken within 200 ms: its queue is full.
+std::vector<int> fill_queue(const NetHost& to) {
     std::vector<int> fds;
     for (int i = 0; i < 200; ++i) {
         const int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
         sockaddr_in sa{};
         sa.sin_family = AF_INET;
-        inet_pton(AF_INET, from, &sa.sin_addr);
+        inet_pton(AF_INET, "127.0.0.9", &sa.sin_addr);
         bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
         sa.sin_port = htons(to.port);
         inet_pton(AF_INET, to.address.c_str(), &sa.sin_addr);
